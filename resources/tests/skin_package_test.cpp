@@ -497,8 +497,9 @@ std::vector<std::pair<std::string, std::string>> ClassAttributes(const std::stri
 
 // Every picture the windows name is found in each variant by the package lookup, relative to
 // the layout's folder: the layouts' own references and those of the classes they use (the scroll
-// bar and slider classes are unused and name no packaged picture). The check-box pictures are
-// named under "CheckBox" and are found without regard to case.
+// bar and slider classes are unused and name no packaged picture). The same names are files of
+// the source tree with their exact letter case, so the fallback that reads the skin from the disk
+// finds them on a case-sensitive file system too.
 TEST_F(SkinPackageTest, EveryPictureTheWindowsNameIsInEachVariant) {
   Markup global;
   ASSERT_TRUE(global.Load(Bytes(ThemePath("default", "global.xml")))) << global.error;
@@ -509,7 +510,6 @@ TEST_F(SkinPackageTest, EveryPictureTheWindowsNameIsInEachVariant) {
       class_pictures[Attr(n, u"name")] = PictureNames(ClassAttributes(Attr(n, u"value")));
 
   int checked = 0;
-  bool saw_checkbox_case = false;
   for (const std::string layout : {"basic/basic.xml", "msgbox/msgbox.xml"}) {
     const std::string folder = layout.substr(0, layout.find('/'));
     Markup m;
@@ -527,14 +527,14 @@ TEST_F(SkinPackageTest, EveryPictureTheWindowsNameIsInEachVariant) {
     }
     for (const char* v : kVariants)
       for (const std::string& n : names) {
-        saw_checkbox_case |= n.find("CheckBox") != std::string::npos;
         EXPECT_TRUE(package().ReadFile(ui::Utf8ToUtf16(ThemePath(v, folder + "/" + n))).has_value())
             << layout << ": " << n << " in " << v;
+        const fs::path on_disk = fs::path(LUMORA_RESOURCES_DIR) / "themes" / v / folder / n;
+        EXPECT_TRUE(fs::is_regular_file(on_disk.lexically_normal())) << on_disk;
         ++checked;
       }
   }
   EXPECT_GT(checked, 3 * 20);
-  EXPECT_TRUE(saw_checkbox_case);
   // The frame's default shadow picture.
   for (const char* v : kVariants)
     EXPECT_TRUE(package().ReadFile(ui::Utf8ToUtf16(ThemePath(v, "shadow/../public/bk/bk_shadow.png"))));
