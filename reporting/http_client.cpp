@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "installer/shell/server_addresses.h"
+#include "platform/diagnostics_log.h"
 
 namespace {
 
@@ -122,15 +123,21 @@ int HttpClient::PostReport(std::string& answer, const std::string& body) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
     result = curl_easy_perform(curl);
+    http_status_ = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status_);
     if (result == CURLE_OK) break;
   }
   return result;
 }
 
-int RunReportTransfer(const std::string& body) {
+int RunReportTransfer(const std::string& body, const std::string& event_id) {
   HttpClient client;
   std::string answer;
-  return client.PostReport(answer, body);
+  int result = client.PostReport(answer, body);
+  platform::LogDiagnostic("report event=", event_id, " result=", result, " (",
+                          HttpErrorText(result), ") http=", client.http_status(),
+                          " attempts=", client.attempts_made());
+  return result;
 }
 
 std::string HttpErrorText(int code) { return curl_easy_strerror(static_cast<CURLcode>(code)); }

@@ -40,6 +40,8 @@ class HttpClient {
 
   // Attempts the last PostReport made (a completed transfer ends them).
   int attempts_made() const { return attempts_made_; }
+  // The HTTP status of the last attempt's answer; 0 when none arrived.
+  long http_status() const { return http_status_; }
   const std::string& target() const { return target_; }
 
  private:
@@ -53,12 +55,13 @@ class HttpClient {
   curl_slist* header_list_ = nullptr;
   std::string target_;
   int attempts_made_ = 0;
+  long http_status_ = 0;
 };
 
 // The transfer task run on the http thread for each report: a fresh client, one
 // PostReport, the answer thrown away. The installer ignores the result; a tool
-// may show it.
-int RunReportTransfer(const std::string& body);
+// may show it. The diagnostics log gets the event id and the result, never the body.
+int RunReportTransfer(const std::string& body, const std::string& event_id = {});
 
 // libcurl's text for a result code.
 std::string HttpErrorText(int code);

@@ -45,9 +45,25 @@ void BuildReportRecord(const std::u16string& event_id, const std::u16string& dat
   SendReportRecord(BuildRecordText(event_id, data_text));
 }
 
+namespace {
+
+// The event id at the front of a record ('{"eventId":"ID",...'), for the
+// diagnostics log; empty for any other text.
+std::string RecordEventId(const std::u16string& record) {
+  static const std::u16string kPrefix = u"{\"eventId\":\"";
+  if (record.compare(0, kPrefix.size(), kPrefix) != 0) return {};
+  size_t end = record.find(u'"', kPrefix.size());
+  if (end == std::u16string::npos) return {};
+  return Utf8(record.substr(kPrefix.size(), end - kPrefix.size()));
+}
+
+}  // namespace
+
 void SendReportRecord(const std::u16string& record) {
-  nbase::ThreadManager::PostTask(nbase::kThreadHttp,
-                  [body = BuildReportBody(record)] { RunReportTransfer(body); });
+  nbase::ThreadManager::PostTask(
+      nbase::kThreadHttp, [body = BuildReportBody(record), event_id = RecordEventId(record)] {
+        RunReportTransfer(body, event_id);
+      });
 }
 
 std::string SystemCookieText() { return Utf8(GetOsName() + u" " + BitnessWord()); }

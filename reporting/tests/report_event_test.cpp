@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "installer/shell/misc_thread.h"
 #include "installer/shell/registry_strings.h"
 #include "installer/shell/tests/temp_user_hive.h"
+#include "platform/diagnostics_log.h"
 #include "reporting/base64.h"
 #include "reporting/http_client.h"
 #include "reporting/machine_identity.h"
@@ -90,6 +92,28 @@ TEST_F(ReportEventTest, ReportsArriveInPostingOrderOnTheHttpThread) {
             BuildReportBody(u"{\"eventId\":\"AppStart\",\"imei\":\"abc\",\"appver\":\"1.6.1.6\","
                             u"\"appName\":\"ZORVInstaller\",\"data\":{\"Dpi\":\"144\","
                             u"\"FirstStart\":\"true\",\"Scale\":\"150\"}}"));
+}
+
+// The diagnostics log names each report's event and result, never its body.
+TEST_F(ReportEventTest, DiagnosticsLogNamesEventAndHttpResult) {
+  TestServer server({"--fault", "writelog=500"});
+  ASSERT_TRUE(server.running());
+  setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
+  std::filesystem::path log_file = server.folder() / "trace.log";
+  setenv("LUMORA_LOG", log_file.c_str(), 1);
+  platform::ReopenDiagnosticsLog();
+  MiscThread http_thread("http Thread", nbase::kThreadHttp);
+  ASSERT_TRUE(http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop));
+  ReportEvent(u"OnClick", {{u"ClickSrc", u"Install"}});
+  http_thread.Stop();
+  unsetenv("LUMORA_LOG");
+  platform::ReopenDiagnosticsLog();
+
+  std::string log = ReadFileText(log_file);
+  EXPECT_NE(log.find(" report event=OnClick result=0 (No error) http=500 attempts=1\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(server.RawBody(1).substr(4, 20)), std::string::npos);
 }
 
 TEST_F(ReportEventTest, StoredIdentifierIsUsedUnchangedAndCached) {
