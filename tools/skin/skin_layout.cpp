@@ -35,6 +35,53 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+int OpenSkinTheme(const std::string& source, std::string global, int scale, std::string* package_bytes,
+                  std::string* skin_name, std::string* skin_folder) {
+  // The theme folder, from the package or the disk: the theme folder, from the package or the disk.
+  ui::GlobalResources& res = ui::GlobalResources::Instance();
+  res.Reset();
+  res.SetStyleLoader(nullptr);  // the style sheet is loaded below, from wherever it is
+  res.SetDensitySource([scale] { return scale * 96 / 100; });
+  std::string archive;
+  std::string entry;
+  if (SplitPackage(source, &archive, &entry)) {
+    std::ifstream in(archive, std::ios::binary);
+    package_bytes->assign(std::istreambuf_iterator<char>(in), {});
+    const std::string folder = FolderOf(entry);
+    const std::string theme = FolderOf(folder.empty() ? folder : folder.substr(0, folder.size() - 1));
+    res.Initialize(ui::Utf8ToUtf16(theme), nullptr, u"", u"lang");
+    if (!in || !res.OpenPackage(package_bytes->data(), package_bytes->size())) {
+      std::printf("cannot open package %s\n", archive.c_str());
+      return kExitParseError;
+    }
+    *skin_name = entry.substr(theme.size());
+    *skin_folder = folder.substr(theme.size());
+  } else {
+    const std::filesystem::path file = std::filesystem::absolute(source);
+    const std::filesystem::path theme = file.parent_path().parent_path();
+    res.Initialize(ui::Utf8ToUtf16(theme.string()), nullptr, u"", u"lang");
+    *skin_name = std::filesystem::relative(file, theme).generic_string();
+    *skin_folder = FolderOf(*skin_name);
+  }
+
+  // The global style sheet (a missing one leaves the tables empty).
+  if (global.empty()) {
+    global = "global.xml";
+  } else if (SplitPackage(global, &archive, &entry)) {
+    // Read from the skin's own package, relative to its theme folder.
+    global = entry;
+    const std::string theme = ui::Utf16ToUtf8(res.ResourceFolder());
+    if (global.starts_with(theme)) global = global.substr(theme.size());
+  } else {
+    global = std::filesystem::absolute(global).string();
+  }
+  ui::SkinBuilder global_builder;
+  if (!global_builder.LoadGlobal(ui::Utf8ToUtf16(global))) {
+    std::fprintf(stderr, "warning: no global style sheet %s\n", global.c_str());
+  }
+  return kExitOk;
+}
+
 int BuildLaidOutSkin(const std::vector<std::string>& args, const std::vector<std::string>& extra_options,
                      LaidOutSkin* skin, std::vector<std::pair<std::string, std::string>>* extra) {
   // Pass 1: the arguments.
@@ -67,52 +114,15 @@ int BuildLaidOutSkin(const std::vector<std::string>& args, const std::vector<std
   skin->size = ui::ParsePair(ui::Utf8ToUtf16(size_text));
   if (skin->size.cx <= 0 || skin->size.cy <= 0) return kExitUsage;
 
-  // Pass 2: the theme folder, from the package or the disk.
-  ui::GlobalResources& res = ui::GlobalResources::Instance();
-  res.Reset();
-  res.SetStyleLoader(nullptr);  // the style sheet is loaded below, from wherever it is
-  res.SetDensitySource([scale] { return scale * 96 / 100; });
-  std::string archive;
-  std::string entry;
+  // Pass 2: the theme and its style sheet.
   std::string skin_name;  // relative to the theme folder
   std::string skin_folder;
-  if (SplitPackage(source, &archive, &entry)) {
-    std::ifstream in(archive, std::ios::binary);
-    skin->package_bytes.assign(std::istreambuf_iterator<char>(in), {});
-    const std::string folder = FolderOf(entry);
-    const std::string theme = FolderOf(folder.empty() ? folder : folder.substr(0, folder.size() - 1));
-    res.Initialize(ui::Utf8ToUtf16(theme), nullptr, u"", u"lang");
-    if (!in || !res.OpenPackage(skin->package_bytes.data(), skin->package_bytes.size())) {
-      std::printf("cannot open package %s\n", archive.c_str());
-      return kExitParseError;
-    }
-    skin_name = entry.substr(theme.size());
-    skin_folder = folder.substr(theme.size());
-  } else {
-    const std::filesystem::path file = std::filesystem::absolute(source);
-    const std::filesystem::path theme = file.parent_path().parent_path();
-    res.Initialize(ui::Utf8ToUtf16(theme.string()), nullptr, u"", u"lang");
-    skin_name = std::filesystem::relative(file, theme).generic_string();
-    skin_folder = FolderOf(skin_name);
+  if (int code = OpenSkinTheme(source, global, scale, &skin->package_bytes, &skin_name, &skin_folder);
+      code != kExitOk) {
+    return code;
   }
 
-  // Pass 3: the global style sheet (a missing one leaves the tables empty).
-  if (global.empty()) {
-    global = "global.xml";
-  } else if (SplitPackage(global, &archive, &entry)) {
-    // Read from the skin's own package, relative to its theme folder.
-    global = entry;
-    const std::string theme = ui::Utf16ToUtf8(res.ResourceFolder());
-    if (global.starts_with(theme)) global = global.substr(theme.size());
-  } else {
-    global = std::filesystem::absolute(global).string();
-  }
-  ui::SkinBuilder global_builder;
-  if (!global_builder.LoadGlobal(ui::Utf8ToUtf16(global))) {
-    std::fprintf(stderr, "warning: no global style sheet %s\n", global.c_str());
-  }
-
-  // Pass 4: the skin, laid out.
+  // Pass 3: the skin, laid out.
   skin->window = std::make_unique<ui::HeadlessWindow>();
   skin->window->SetResourcePath(ui::Utf8ToUtf16(skin_folder));
   ui::SkinBuilder builder;

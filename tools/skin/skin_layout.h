@@ -23,6 +23,14 @@ struct LaidOutSkin {
   std::string package_bytes;  // kept alive while the package is open
 };
 
+// Sets the global resources up for the skin's theme (the folder above the
+// skin's own, or the package's) at a display scale, and loads its style sheet
+// (`global` empty: the theme's "global.xml"). package_bytes must outlive the
+// open package. skin_name and skin_folder come back relative to the theme
+// folder ("basic/basic.xml", "basic/"). kExitOk or kExitParseError (printed).
+int OpenSkinTheme(const std::string& source, std::string global, int scale, std::string* package_bytes,
+                  std::string* skin_name, std::string* skin_folder);
+
 // Options the caller handles itself ("--out") are returned in `extra`
 // (name and value). kExitOk, kExitUsage (nothing printed) or kExitParseError
 // (the reason printed).
