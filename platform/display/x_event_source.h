@@ -73,30 +73,35 @@ class XEventSource {
   static void DrainThunk(void* context);
   static LResult TimerProcedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam);
 
+  // Window registry and event dispatch (x_event_source.cpp).
   void ReleaseDestroyed();
   void HandleEvent(XEvent& ev);
+
+  // Input translation (x_event_input.cpp).
   void HandleButton(XWindow* w, const XButtonEvent& ev, bool press);
   void HandleMotion(XWindow* w, const XMotionEvent& ev);
   void HandleKey(XWindow* w, XKeyEvent& ev, bool press);
   void HandleCrossing(XWindow* w, const XCrossingEvent& ev, bool enter);
   void HandleFocus(XWindow* w, const XFocusChangeEvent& ev, bool in);
-  void HandleConfigure(XWindow* w);
-  void HandleClientMessage(XWindow* w, const XClientMessageEvent& ev);
-  void HandleStateProperty(XWindow* w);
-  void SendSize(XWindow* w);
   void ChangeFocus(WindowHandle to);
-
-  void StartDrag(XWindow* w, int hit, Point root, Time time);
-  void ContinueDrag(Point root);
-  void EndDrag(Time time);
-
   void PostMouse(XWindow* w, uint32_t message, WParam wparam, Point client, Point root, Time time);
   // The window that gets a mouse event seen on w: the capture window when one is set.
   XWindow* MouseTarget(XWindow* w, Point root, Point* client);
   void CheckHover();
   void ArmHoverTimer();
   void Leave(XWindow* w);
+
+  // Window-manager operations (x_event_window_manager.cpp).
+  void HandleConfigure(XWindow* w);
+  void HandleClientMessage(XWindow* w, const XClientMessageEvent& ev);
+  void HandleStateProperty(XWindow* w);
+  void SendSize(XWindow* w);
   MinMaxInfo QueryLimits(XWindow* w);
+
+  // Move and resize without a window manager (x_event_drag.cpp).
+  void StartDrag(XWindow* w, int hit, Point root, Time time);
+  void ContinueDrag(Point root);
+  void EndDrag(Time time);
 
   XConnection* connection_;
   std::unordered_map<WindowHandle, std::unique_ptr<XWindow>> windows_;
