@@ -57,7 +57,25 @@ void SplitProgram(std::string_view command_line, std::string* program, std::stri
   *rest = command_line.substr(first_end);
 }
 
-int32_t Spawn(const std::string& program, const std::vector<std::string>& args) {
+// The arguments after the program. An unquoted argument starting with "/D="
+// (a setup's install folder) runs to the end of the line, spaces included, as
+// the setup programs read it from their raw command line.
+std::vector<std::string> SplitProgramArguments(std::string_view rest) {
+  bool in_quotes = false;
+  for (size_t at = 0; at < rest.size(); ++at) {
+    if (rest[at] == '"') in_quotes = !in_quotes;
+    bool argument_start = at == 0 || IsBlank(rest[at - 1]);
+    if (in_quotes || !argument_start || rest.substr(at, 3) != "/D=") continue;
+    std::vector<std::string> args = SplitArguments(rest.substr(0, at));
+    std::string_view folder = rest.substr(at);
+    while (!folder.empty() && IsBlank(folder.back())) folder.remove_suffix(1);
+    args.emplace_back(folder);
+    return args;
+  }
+  return SplitArguments(rest);
+}
+
+int32_t Spawn(const std::string& program, const std::vector<std::string>& args, bool* started) {
   std::vector<std::string> argv_strings = args;
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
@@ -81,6 +99,7 @@ int32_t Spawn(const std::string& program, const std::vector<std::string>& args) 
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return rc;
+  if (started) *started = true;
 
   int status = 0;
   pid_t waited;
@@ -132,7 +151,8 @@ std::string WindowsProgramRunner() {
   return FindProgram(runner != nullptr && runner[0] != '\0' ? runner : "wine");
 }
 
-int32_t RunProcessAndWait(std::string_view application, std::string_view command_line) {
+int32_t RunProcessAndWait(std::string_view application, std::string_view command_line, bool* started) {
+  if (started) *started = false;
   std::string program;
   std::string_view rest;
   std::vector<std::string> args;
@@ -143,7 +163,7 @@ int32_t RunProcessAndWait(std::string_view application, std::string_view command
   } else {
     SplitProgram(command_line, &program, &rest);
     if (program.empty()) return EINVAL;
-    args = SplitArguments(rest);
+    args = SplitProgramArguments(rest);
   }
 
   std::string path = FindProgram(program);
@@ -155,11 +175,11 @@ int32_t RunProcessAndWait(std::string_view application, std::string_view command
     std::string runner = WindowsProgramRunner();
     if (runner.empty()) return ENOEXEC;
     args.insert(args.begin(), {runner, path});
-    return Spawn(runner, args);
+    return Spawn(runner, args, started);
   }
   if (access(path.c_str(), X_OK) != 0) return EACCES;
   args.insert(args.begin(), path);
-  return Spawn(path, args);
+  return Spawn(path, args, started);
 }
 
 std::vector<int> FindProcessesByName(std::string_view name) {

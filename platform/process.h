@@ -21,7 +21,9 @@ inline constexpr int32_t kExitCodeSignalBase = 128;
 // the text up to the closing quote when it starts with a double quote;
 // otherwise the shortest run of words that names an existing file (so
 // '/home/a b/setup.exe /S' finds '/home/a b/setup.exe'), or a name found in
-// $PATH. The rest is split into arguments by SplitArguments (command_line.h).
+// $PATH. The rest is split into arguments by SplitArguments (command_line.h),
+// except that an unquoted argument starting with "/D=" (a setup's install
+// folder) runs to the end of the line as one argument, spaces included.
 // With an `application`, that file is the program and the arguments are those
 // of `command_line` after its first part.
 //
@@ -32,8 +34,9 @@ inline constexpr int32_t kExitCodeSignalBase = 128;
 // file is missing, 13 (EACCES) when it may not be run, 8 (ENOEXEC) for a
 // Windows program with no runner installed, 22 (EINVAL) for an empty command
 // line. The child inherits no open files of the caller beyond the standard
-// three.
-int32_t RunProcessAndWait(std::string_view application, std::string_view command_line);
+// three. `started`, when given, tells an exit code from a start failure.
+int32_t RunProcessAndWait(std::string_view application, std::string_view command_line,
+                          bool* started = nullptr);
 
 // Process ids of the running processes whose program base name (the part of
 // their first argument after the last '/' or '\') is exactly `name`.

@@ -108,9 +108,9 @@ TEST_F(ProcessTest, ChildReceivesSplitArguments) {
   EXPECT_EQ(test::ReadFile(out), "[/S]\n[/D=C:\\Program Files\\zorv]\n[a\\b c]\n[x]\n");
   fs::remove(out);
   // The install folder runs to the end of the line, spaces included: the child
-  // gets its words, which a Windows program's runner joins again.
-  EXPECT_EQ(RunProcessAndWait("", "\"" + setup.string() + "\" args /S /D=/opt/a b"), 0);
-  EXPECT_EQ(test::ReadFile(out), "[/S]\n[/D=/opt/a]\n[b]\n");
+  // gets it as one argument.
+  EXPECT_EQ(RunProcessAndWait("", "\"" + setup.string() + "\" args /S /D=/opt/a  \"b\" c "), 0);
+  EXPECT_EQ(test::ReadFile(out), "[/S]\n[/D=/opt/a  \"b\" c]\n");
 }
 
 TEST_F(ProcessTest, ChildInheritsNoOpenFiles) {
@@ -135,10 +135,15 @@ TEST_F(ProcessTest, WindowsProgramsRunThroughTheRunner) {
   EXPECT_EQ(WindowsProgramRunner(), runner.string());
   EXPECT_EQ(RunProcessAndWait("", setup.string() + " /S /D=/opt/zorv lumora"), 7);
   EXPECT_EQ(test::ReadFile(log),
-            "[" + setup.string() + "]\n[/S]\n[/D=/opt/zorv]\n[lumora]\n");
+            "[" + setup.string() + "]\n[/S]\n[/D=/opt/zorv lumora]\n");
 
   test::ScopedEnv missing("LUMORA_PE_RUNNER", (dir_.path() / "no-runner").string());
-  EXPECT_EQ(RunProcessAndWait("", setup.string() + " /S"), 8);  // ENOEXEC
+  bool started = true;
+  EXPECT_EQ(RunProcessAndWait("", setup.string() + " /S", &started), 8);  // ENOEXEC
+  EXPECT_FALSE(started);
+  test::ScopedEnv present("LUMORA_PE_RUNNER", runner.string());
+  EXPECT_EQ(RunProcessAndWait("", setup.string() + " /S", &started), 7);
+  EXPECT_TRUE(started);
 }
 
 TEST_F(ProcessTest, FindsAndTerminatesProcessesByName) {

@@ -22,7 +22,10 @@ TEST(SystemMessagesTest, TextsForCodes) {
   const Case cases[] = {
       {2, "No such file or directory"},
       {13, "Permission denied"},
-      {static_cast<int32_t>(0x800C0005u), "The system cannot locate the resource specified."},
+      {static_cast<int32_t>(0x800C0005u), "The server's name could not be found."},
+      {static_cast<int32_t>(0x80190194u), "The file was not found on the server (HTTP 404)."},
+      {static_cast<int32_t>(0x80190193u), "The server answered with an error (HTTP 403)."},
+      {static_cast<int32_t>(0x80070070u), "There is not enough space on the disk."},
       {static_cast<int32_t>(0x80004004u), "Operation aborted."},
       {static_cast<int32_t>(0x8FFFFFFFu), ""},  // unknown: empty
       {-10002, ""},

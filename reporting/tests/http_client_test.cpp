@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "reporting/tests/test_server.h"
+#include "tools/test-server/client/test_server.h"
 
 namespace {
 

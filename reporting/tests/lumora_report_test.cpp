@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "platform/registry_store.h"
-#include "reporting/tests/test_server.h"
+#include "tools/test-server/client/test_server.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "reporting/base64.h"
 #include "reporting/http_client.h"
 #include "reporting/machine_identity.h"
-#include "reporting/tests/test_server.h"
+#include "tools/test-server/client/test_server.h"
 #include "tasks/thread_id.h"
 #include "tasks/thread_manager.h"
 #include "tasks/waitable_event.h"

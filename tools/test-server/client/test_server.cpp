@@ -1,4 +1,4 @@
-#include "reporting/tests/test_server.h"
+#include "tools/test-server/client/test_server.h"
 
 #include <chrono>
 #include <cstdlib>
