@@ -124,7 +124,7 @@ bool SkinBuilder::Load(std::u16string_view source) {
       return document_.LoadFromUtf8(*bytes);
     }
   }
-  return document_.LoadFromFile(source);
+  return document_.LoadFromFile(Res().SkinFilePath(source));
 }
 
 std::unique_ptr<Control> SkinBuilder::Build(std::u16string_view source, const ControlFactory& factory,

@@ -10,8 +10,8 @@
 #endif
 
 #include "ui/markup/markup_chars.h"
+#include "ui/markup/skin_path.h"
 #include "ui/markup/utf.h"
-#include "ui/resources/global_resources.h"
 
 namespace ui {
 
@@ -181,12 +181,7 @@ bool MarkupDocument::LoadFromFile(std::u16string_view file_name) {
   Release();
   error_message_.clear();
   error_location_.clear();
-  std::u16string path;
-  if (file_name.empty() || (file_name[0] != u'/' && file_name[0] != u'\\')) {
-    path = GlobalResources::Instance().ResourceFolder();
-  }
-  path.append(file_name);
-  std::string native = Utf16ToUtf8(GlobalResources::NativePath(path));
+  std::string native = Utf16ToUtf8(NativeSkinPath(file_name));
 
   std::error_code ec;
   if (std::filesystem::is_directory(native, ec)) return Fail(kErrorOpening, nullptr);

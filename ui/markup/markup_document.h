@@ -41,8 +41,8 @@ class MarkupDocument {
   // UTF-8 bytes as read from a file: a leading byte-order mark is dropped,
   // the rest converted to UTF-16 (invalid sequences become U+FFFD) and parsed.
   bool LoadFromUtf8(std::string_view bytes);
-  // A relative name is resolved against the current resource folder
-  // (GlobalResources); an absolute name is used as it is.
+  // The file at that path (in the platform's form, see NativeSkinPath); a
+  // relative path is relative to the working folder.
   bool LoadFromFile(std::u16string_view file_name);
   void Release();
 

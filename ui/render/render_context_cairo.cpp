@@ -9,8 +9,8 @@
 
 #include "ui/render/font.h"
 #include "ui/render/image_info.h"
+#include "ui/render/render_resources.h"
 #include "ui/render/text_engine.h"
-#include "ui/resources/global_resources.h"
 
 namespace ui {
 namespace {
@@ -49,7 +49,7 @@ double PangoToPixels(int units) { return static_cast<double>(units) / PANGO_SCAL
 
 }  // namespace
 
-RenderContext_Cairo::RenderContext_Cairo() = default;
+RenderContext_Cairo::RenderContext_Cairo(const IRenderResources* resources) : resources_(resources) {}
 
 RenderContext_Cairo::~RenderContext_Cairo() {
   if (cr_) cairo_destroy(cr_);
@@ -180,8 +180,8 @@ void RenderContext_Cairo::FillRect(const UiRect& rect, uint32_t argb, uint8_t al
 }
 
 void RenderContext_Cairo::FillRect(const UiRect& rect, const std::u16string& color_name, uint8_t alpha) {
-  if (color_name.empty()) return;
-  FillRect(rect, GlobalResources::Instance().LookupColor(color_name), alpha);
+  if (color_name.empty() || !resources_) return;
+  FillRect(rect, resources_->ColorByName(color_name), alpha);
 }
 
 void RenderContext_Cairo::DrawLine(const UiPoint& from, const UiPoint& to, int pen_width, uint32_t argb) {
@@ -241,7 +241,7 @@ void RenderContext_Cairo::DrawImage(const UiRect& paint_rect, const ImageFrame* 
   if (!cr_ || !frame || fade == 0 || !Meets(dest, paint_rect)) return;
   const UiRect src = source.Intersect({0, 0, frame->width(), frame->height()});
   if (src.IsEmpty()) return;
-  const UiRect dc = GlobalResources::Instance().ScaleRect(corner);  // destination insets
+  const UiRect dc = resources_ ? resources_->ScaleInsets(corner) : corner;  // destination insets
   const UiRect& sc = corner;                                          // source insets
   const double opacity = fade / 255.0;
   cairo_surface_t* picture = frame->surface();
@@ -293,14 +293,18 @@ void RenderContext_Cairo::DrawImage(const UiRect& paint_rect, const ImageFrame* 
     piece({sm.right, sm.bottom, src.right, src.bottom}, {dm.right, dm.bottom, dest.right, dest.bottom});
 }
 
+const Font* RenderContext_Cairo::FontByIndex(int index) const {
+  return resources_ ? resources_->FontByIndex(index) : nullptr;
+}
+
 void RenderContext_Cairo::DrawText(const UiRect& rect, const std::u16string& text, uint32_t argb, int font_index,
                                    uint32_t format, uint8_t alpha, bool line_limit) {
-  DrawText(rect, text, argb, GlobalResources::Instance().FontHandle(font_index), format, alpha, line_limit);
+  DrawText(rect, text, argb, FontByIndex(font_index), format, alpha, line_limit);
 }
 
 UiRect RenderContext_Cairo::MeasureText(const std::u16string& text, int font_index, uint32_t format,
                                         int width_limit) {
-  return MeasureText(text, GlobalResources::Instance().FontHandle(font_index), format, width_limit);
+  return MeasureText(text, FontByIndex(font_index), format, width_limit);
 }
 
 void RenderContext_Cairo::DrawText(const UiRect& rect, const std::u16string& text, uint32_t argb, const Font* font,

@@ -9,11 +9,15 @@ struct _cairo_surface;
 
 namespace ui {
 
+class IRenderResources;
+
 // The render context over a Cairo ARGB32 image surface (premultiplied BGRA in
 // memory on little-endian machines, rows from the top) with Pango text.
 class RenderContext_Cairo : public IRenderContext {
  public:
-  RenderContext_Cairo();
+  // Named colours, numbered fonts and scaled insets come from `resources`
+  // (may be null; it must outlive the context).
+  explicit RenderContext_Cairo(const IRenderResources* resources = nullptr);
   ~RenderContext_Cairo() override;
   RenderContext_Cairo(const RenderContext_Cairo&) = delete;
   RenderContext_Cairo& operator=(const RenderContext_Cairo&) = delete;
@@ -65,6 +69,9 @@ class RenderContext_Cairo : public IRenderContext {
   void ApplyClip(const Clip& clip);
   // Draws picture pixels `src` into logical `dst`, stretched, at opacity fade.
   void DrawPiece(_cairo_surface* picture, const UiRect& src, const UiRect& dst, double opacity);
+  const Font* FontByIndex(int index) const;
+
+  const IRenderResources* resources_;
 
   _cairo_surface* surface_ = nullptr;
   _cairo* cr_ = nullptr;

@@ -5,7 +5,7 @@
 namespace ui {
 
 std::unique_ptr<IRenderContext> RenderFactory_Cairo::CreateRenderContext() {
-  auto context = std::make_unique<RenderContext_Cairo>();
+  auto context = std::make_unique<RenderContext_Cairo>(resources_);
   context->Resize(0, 0);
   return context;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/render/render_context.h"
+#include "ui/render/render_resources.h"
 
 namespace ui {
 
@@ -10,7 +11,13 @@ namespace ui {
 // it is cheap: the program's font configuration is loaded on first text use.
 class RenderFactory_Cairo : public IRenderFactory {
  public:
+  // The contexts look names and numbers up in `resources` (may be null; it
+  // must outlive them).
+  explicit RenderFactory_Cairo(const IRenderResources* resources = nullptr) : resources_(resources) {}
   std::unique_ptr<IRenderContext> CreateRenderContext() override;
+
+ private:
+  const IRenderResources* resources_;
 };
 
 }  // namespace ui

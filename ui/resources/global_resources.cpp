@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/display/native_window.h"
+#include "ui/markup/skin_path.h"
 #include "ui/markup/utf.h"
 #include "ui/render/font.h"
 #include "ui/render/image_decoder.h"
@@ -27,15 +28,13 @@ std::u16string WithSeparator(std::u16string_view folder) {
 
 }  // namespace
 
-std::u16string GlobalResources::NativePath(std::u16string_view path) {
-  std::u16string result;
-  result.reserve(path.size());
-  for (char16_t c : path) {
-    if (c == u'\\') c = u'/';
-    if (c == u'/' && !result.empty() && result.back() == u'/') continue;
-    result.push_back(c);
-  }
-  return result;
+std::u16string GlobalResources::NativePath(std::u16string_view path) { return NativeSkinPath(path); }
+
+std::u16string GlobalResources::SkinFilePath(std::u16string_view file_name) const {
+  std::u16string path;
+  if (file_name.empty() || (file_name[0] != u'/' && file_name[0] != u'\\')) path = resource_folder_;
+  path.append(file_name);
+  return NativeSkinPath(path);
 }
 
 GlobalResources& GlobalResources::Instance() {
@@ -51,7 +50,7 @@ GlobalResources::~GlobalResources() = default;
 void GlobalResources::Initialize(std::u16string_view root, ControlFactory factory, std::u16string_view theme,
                                  std::u16string_view language) {
   // 1. The render factory every window and offscreen target draws through.
-  render_factory_ = std::make_unique<RenderFactory_Cairo>();
+  render_factory_ = std::make_unique<RenderFactory_Cairo>(&render_resources_);
   // 2. The theme's resource folder.
   std::u16string root_folder = WithSeparator(root);
   SetResourceFolder(root_folder + std::u16string(theme));

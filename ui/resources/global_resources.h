@@ -14,6 +14,7 @@
 #include "ui/resources/dpi_scaler.h"
 #include "ui/resources/language_file.h"
 #include "ui/resources/skin_package.h"
+#include "ui/resources/skin_render_resources.h"
 #include "ui/resources/weak_cache.h"
 
 namespace ui {
@@ -69,11 +70,17 @@ class GlobalResources {
   void SetStyleLoader(StyleLoader loader) { style_loader_ = std::move(loader); }
   void SetDensitySource(DensitySource source) { density_source_ = std::move(source); }
   IRenderFactory* RenderFactory() const { return render_factory_.get(); }
+  // Colour names, font numbers and inset scaling for render contexts made
+  // outside the render factory.
+  const IRenderResources* RenderResources() const { return &render_resources_; }
   const ControlFactory& GetControlFactory() const { return control_factory_; }
 
   // The platform's form of a skin path: "\" becomes "/" and doubled
   // separators collapse.
   static std::u16string NativePath(std::u16string_view path);
+  // The file a skin names: a relative name is in the resource folder, an
+  // absolute one is used as it is; in the platform's form.
+  std::u16string SkinFilePath(std::u16string_view file_name) const;
 
   // Always ends with a separator: "/" is appended unless it ends with "/" or "\".
   const std::u16string& ResourceFolder() const { return resource_folder_; }
@@ -122,6 +129,7 @@ class GlobalResources {
   size_t CachedImageCount() const { return images_.Size(); }
 
  private:
+  SkinRenderResources render_resources_{*this};
   std::unique_ptr<IRenderFactory> render_factory_;
   std::u16string resource_folder_;
   SkinPackage package_;

@@ -113,7 +113,7 @@ void Window::Init(WindowHandle window) {
   if (factory) {
     render_ = factory->CreateRenderContext();
   } else {
-    static RenderFactory_Cairo fallback;
+    static RenderFactory_Cairo fallback(Res().RenderResources());
     render_ = fallback.CreateRenderContext();
   }
 }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "ui/markup/utf.h"
-#include "ui/resources/global_resources.h"
 
 namespace ui {
 namespace {
@@ -286,22 +285,6 @@ TEST_F(MarkupFileTest, SizeLimitsAndOpenErrors) {
   EXPECT_EQ(doc.LastErrorMessage(), u"Error opening file");
   EXPECT_FALSE(doc.LoadFromFile(Utf8ToUtf16(dir_.string())));
   EXPECT_EQ(doc.LastErrorMessage(), u"Error opening file");
-}
-
-TEST_F(MarkupFileTest, RelativeNamesUseTheResourceFolder) {
-  Write("skin.xml", "<Global/>");
-  std::filesystem::create_directories(dir_ / "basic");
-  Write("basic/basic.xml", "<Window/>");
-  GlobalResources& resources = GlobalResources::Instance();
-  std::u16string saved = resources.ResourceFolder();
-  resources.SetResourceFolder(Utf8ToUtf16(dir_.string()));
-  MarkupDocument doc;
-  EXPECT_TRUE(doc.LoadFromFile(u"skin.xml"));
-  EXPECT_EQ(doc.GetRoot().Name(), u"Global");
-  // Backslashes written in skins and callers are the platform's separator.
-  EXPECT_TRUE(doc.LoadFromFile(u"basic\\basic.xml"));
-  EXPECT_EQ(doc.GetRoot().Name(), u"Window");
-  resources.SetResourceFolder(saved);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class RenderContextTest : public ::testing::Test {
   }
   uint32_t At(int x, int y) { return PixelAt(*context_, x, y); }
 
-  RenderFactory_Cairo factory_;
+  RenderFactory_Cairo factory_{GlobalResources::Instance().RenderResources()};
   std::unique_ptr<IRenderContext> context_;
 };
 

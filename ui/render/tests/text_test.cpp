@@ -37,7 +37,7 @@ class TextTest : public ::testing::Test {
   int LineHeight() { return render_.MeasureText(u"测试", font_.get(), kTextSingleLine, 0).bottom - 1; }
 
   std::unique_ptr<Font> font_;
-  RenderContext_Cairo context_;
+  RenderContext_Cairo context_{GlobalResources::Instance().RenderResources()};
   IRenderContext& render_ = context_;  // the interface carries the default arguments
 };
 

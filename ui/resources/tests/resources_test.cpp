@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "ui/markup/markup_document.h"
 #include "ui/markup/utf.h"
 #include "ui/render/font.h"
 #include "ui/render/image_info.h"
@@ -212,6 +213,20 @@ TEST_F(GlobalResourcesTest, ResourceFolderSeparator) {
   resources_.SetResourceFolder(u"y/");
   EXPECT_EQ(resources_.ResourceFolder(), u"y/");
   EXPECT_EQ(GlobalResources::NativePath(u"resources\\themes\\\\default//x.png"), u"resources/themes/default/x.png");
+}
+
+TEST_F(GlobalResourcesTest, RelativeSkinFileNamesUseTheResourceFolder) {
+  dir_.Write("skin.xml", "<Global/>");
+  dir_.Write("basic/basic.xml", "<Window/>");
+  resources_.SetResourceFolder(Utf8ToUtf16(dir_.path().string()));
+  MarkupDocument doc;
+  EXPECT_TRUE(doc.LoadFromFile(resources_.SkinFilePath(u"skin.xml")));
+  EXPECT_EQ(doc.GetRoot().Name(), u"Global");
+  // Backslashes written in skins and callers are the platform's separator.
+  EXPECT_TRUE(doc.LoadFromFile(resources_.SkinFilePath(u"basic\\basic.xml")));
+  EXPECT_EQ(doc.GetRoot().Name(), u"Window");
+  // An absolute name is used as it is.
+  EXPECT_EQ(resources_.SkinFilePath(u"/abs\\x.xml"), u"/abs/x.xml");
 }
 
 TEST_F(GlobalResourcesTest, ColoursClassesStrings) {
