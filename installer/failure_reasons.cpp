@@ -1,0 +1,53 @@
+#include "installer/failure_reasons.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "installer/download_worker.h"
+#include "installer/install_job_client.h"
+#include "platform/process.h"
+#include "platform/system_messages.h"
+#include "platform/url_download.h"
+#include "platform/utf.h"
+
+std::u16string GetSystemErrorText(int32_t code) {
+  if (code == kESetupFileRejected) {
+    return u"The server sent a file that is not the setup program.";
+  }
+  std::string text = platform::SystemMessageText(code);
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return platform::Utf8ToUtf16(text);
+}
+
+std::u16string DownloadFailureReason(const InstallJobClient& client) {
+  std::u16string text = GetSystemErrorText(client.DownloadResultCode);
+  if (client.DownloadResultCode == platform::kEDiskFull && client.DownloadFolderError != 0) {
+    text += u" No download folder has 403.5 MiB free.";
+  }
+  return text;
+}
+
+std::u16string SetupFailureReason(const InstallJobClient& client) {
+  const int32_t code = client.SetupExitCode;
+  std::string text;
+  if (!client.SetupStarted) {
+    switch (code) {
+      case ENOENT: text = "The downloaded setup file is missing."; break;
+      case EACCES: text = "The setup file may not be run."; break;
+      case ENOEXEC:
+        text = "No program to run Windows setups is installed (wine, or LUMORA_PE_RUNNER).";
+        break;
+      default: text = "The setup could not be started: " + platform::SystemMessageText(code); break;
+    }
+  } else if (code == platform::kExitCodeUnavailable) {
+    text = "The setup's exit status could not be read.";
+  } else if (code > platform::kExitCodeSignalBase && code < platform::kExitCodeSignalBase + NSIG) {
+    int signal_number = code - platform::kExitCodeSignalBase;
+    text = "The setup was ended by signal " + std::to_string(signal_number) + " (" +
+           (sigdescr_np(signal_number) ? sigdescr_np(signal_number) : "unknown") + ").";
+  } else {
+    text = "The setup ended with error code " + std::to_string(code) + ".";
+  }
+  return platform::Utf8ToUtf16(text);
+}

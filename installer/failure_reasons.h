@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class InstallJobClient;
+
+// The system's text for a result code, without line breaks: the download's
+// HRESULTs, errno values, and the installer's own kESetupFileRejected. Empty
+// when there is none.
+std::u16string GetSystemErrorText(int32_t code);
+
+// What went wrong in words a user understands, for the failure page's line
+// "失败原因：" + reason + "(下载)" / "(安装)". A setup exit status is never read
+// as an errno value: it says how the setup ended (exit code, signal) or why it
+// could not start (missing file, no runner for Windows programs).
+std::u16string DownloadFailureReason(const InstallJobClient& client);
+std::u16string SetupFailureReason(const InstallJobClient& client);

@@ -1,0 +1,86 @@
+#include "installer/installer_config.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "installer/command_line_args.h"
+#include "installer/shell/app_resources.h"
+#include "installer/shell/registry_strings.h"
+#include "installer/shell/server_addresses.h"
+#include "installer/shell/shell_utils.h"
+#include "platform/diagnostics_log.h"
+#include "platform/file_system.h"
+#include "platform/url_download.h"
+#include "platform/utf.h"
+
+namespace {
+
+constexpr char16_t kDownloadPagePath[] = u"/caller?c=site&a=downloadPackage&coopcom=zorv";
+constexpr char16_t kSetupFileName[] = u"zorvlumoraInstaller.exe";
+constexpr char16_t kUpgradeMarker[] = u"_upgrade";
+
+}  // namespace
+
+bool IsDownloadFolderUsable(const std::u16string& folder, int32_t* error, uint64_t min_free_bytes) {
+  std::string path = platform::Utf16ToUtf8(folder);
+  int32_t fault = platform::kSOk;
+  if (path.empty()) {
+    fault = platform::kEPathNotFound;
+  } else if (!platform::IsFolder(path) && !platform::CreateFolderTree(path)) {
+    fault = errno == EACCES || errno == EROFS ? platform::kEAccessDenied : platform::kEPathNotFound;
+  } else if (!platform::IsFolder(path)) {
+    fault = platform::kEPathNotFound;
+  } else {
+    std::optional<uint64_t> free_bytes = platform::FreeDiskSpace(path);
+    if (!free_bytes || *free_bytes < min_free_bytes) fault = platform::kEDiskFull;
+  }
+  if (error) *error = fault;
+  return fault == platform::kSOk;
+}
+
+bool InstallerConfig::Load(CommandLineArgs& args) {
+  // Install folder: the program files folder's product folder, or the command line.
+  InstallFolder = GetShellFolderPath(0x2A) + u"/zorv/lumora";
+  if (const std::u16string& path = args.Get(u"installPath"); !path.empty()) InstallFolder = path;
+
+  // Channel: the resource, the command line, and for an upgrade the earlier install's.
+  if (!ReadChannelResource(Channel)) Channel = u"default";
+  if (const std::u16string& channel = args.Get(u"channel"); !channel.empty()) Channel = channel;
+  if (Channel == kUpgradeMarker) {
+    std::u16string earlier = ReadRegString(kAppInfoKey, u"InstallerChannel");
+    if (!earlier.empty()) Channel = earlier;
+  }
+  DownloadPageUrl = platform::Utf8ToUtf16(StatsServerAddress()) + kDownloadPagePath + u"&channel=" + Channel;
+
+  // Download folder: the first usable candidate, one round only (never a hang).
+  const std::u16string candidates[] = {
+      GetShellFolderPath(0x1A) + u"/zorv/lumora/Files",
+      GetShellFolderPath(0),
+      u"/var/tmp",
+      u"/tmp",
+  };
+  DownloadFolder.clear();
+  SetupFilePath.clear();
+  DownloadFolderError = platform::kSOk;
+  int32_t first_fault = platform::kSOk;
+  bool lacked_space = false;
+  for (const std::u16string& candidate : candidates) {
+    int32_t fault = platform::kSOk;
+    if (IsDownloadFolderUsable(candidate, &fault)) {
+      DownloadFolder = candidate + u"/";
+      SetupFilePath = DownloadFolder + kSetupFileName;
+      break;
+    }
+    platform::LogDiagnostic("download folder skipped: ", platform::Utf16ToUtf8(candidate),
+                            " fault=0x", std::hex, static_cast<uint32_t>(fault));
+    if (first_fault == platform::kSOk) first_fault = fault;
+    lacked_space = lacked_space || fault == platform::kEDiskFull;
+  }
+  if (DownloadFolder.empty()) DownloadFolderError = lacked_space ? platform::kEDiskFull : first_fault;
+
+  platform::LogDiagnostic("config install folder=", platform::Utf16ToUtf8(InstallFolder),
+                          " channel=", platform::Utf16ToUtf8(Channel),
+                          " setup path=", platform::Utf16ToUtf8(SetupFilePath),
+                          " download page=", platform::Utf16ToUtf8(DownloadPageUrl));
+  return DownloadFolderError == platform::kSOk;
+}
