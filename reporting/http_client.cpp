@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "installer/shell/server_addresses.h"
+#include "reporting/report_identity.h"
 #include "platform/diagnostics_log.h"
 
 namespace {
@@ -58,7 +58,7 @@ std::string BuildCookieText(const std::map<std::string, std::string>& cookies) {
 void InitHttpLibrary() { curl_global_init(CURL_GLOBAL_ALL); }
 
 HttpClient::HttpClient()
-    : connection_(curl_easy_init()), target_(StatsServerAddress() + kReportPath) {
+    : connection_(curl_easy_init()), target_(CurrentReportIdentity().stats_server + kReportPath) {
   SetDefaultHeaders();
 }
 

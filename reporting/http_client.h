@@ -19,7 +19,8 @@ std::string BuildCookieText(const std::map<std::string, std::string>& cookies);
 // examined. Call once on the main thread before the first transfer.
 void InitHttpLibrary();
 
-// One POST of a report body to the statistics server, at most two attempts.
+// One POST of a report body to the statistics server of the report identity,
+// at most two attempts.
 // Lives for one transfer on the http thread; never shared between threads.
 class HttpClient {
  public:

@@ -1,10 +1,10 @@
 #include "reporting/report_event.h"
 
-#include "installer/shell/app_resources.h"
 #include "platform/utf.h"
 #include "reporting/base64.h"
 #include "reporting/http_client.h"
 #include "reporting/machine_identity.h"
+#include "reporting/report_identity.h"
 #include "tasks/thread_id.h"
 #include "tasks/thread_manager.h"
 
@@ -26,8 +26,9 @@ std::u16string BuildDataText(const ReportData& data) {
 }
 
 std::u16string BuildRecordText(const std::u16string& event_id, const std::u16string& data_text) {
-  std::u16string record = u"{\"eventId\":\"" + event_id + u"\",\"imei\":\"" + GetUniqueId() +
-                          u"\",\"appver\":\"" + GetFileVersionText(u"") +
+  const ReportIdentity identity = CurrentReportIdentity();
+  std::u16string record = u"{\"eventId\":\"" + event_id + u"\",\"imei\":\"" + identity.unique_id +
+                          u"\",\"appver\":\"" + identity.app_version +
                           u"\",\"appName\":\"" + kAppName + u'"';
   if (!data_text.empty()) record += u",\"data\":" + data_text;
   return record + u'}';
@@ -68,17 +69,16 @@ void SendReportRecord(const std::u16string& record) {
 
 std::string SystemCookieText() { return Utf8(GetOsName() + u" " + BitnessWord()); }
 
-void SetCommonReportFields() {
+void SetCommonReportFields(const ReportIdentity& identity) {
+  SetReportIdentity(identity);
   InitHttpLibrary();
-  std::u16string channel;
-  if (!ReadChannelResource(channel)) channel = u"default";
-  SetGlobalCookie("appver", Utf8(GetFileVersionText(u"")));
+  SetGlobalCookie("appver", Utf8(identity.app_version));
   SetGlobalCookie("os", "windows");
-  SetGlobalCookie("imei", Utf8(GetUniqueId()));
+  SetGlobalCookie("imei", Utf8(identity.unique_id));
   SetGlobalCookie("appname", Utf8(kAppName));
   SetGlobalCookie("system", SystemCookieText());
   SetGlobalCookie("coopcom", "zorv");
-  SetGlobalCookie("channel", Utf8(channel));
+  SetGlobalCookie("channel", Utf8(identity.channel.value_or(u"default")));
 }
 
 void ReportAppStart(int dpi, int scale_percent) {

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "reporting/report_identity.h"
+
 // A report's data: keys in ascending UTF-16 code-unit order, which is also their
 // order in the record.
 using ReportData = std::map<std::u16string, std::u16string>;
@@ -15,8 +17,9 @@ void BuildReportRecord(const std::u16string& event_id, const std::u16string& dat
 void SendReportRecord(const std::u16string& record);
 
 // Start-up, UI thread, once, after the worker threads exist and before any
-// report: libcurl's initialisation and the seven common cookies.
-void SetCommonReportFields();
+// report: keeps the identity (SetReportIdentity), initialises libcurl and sets
+// the seven common cookies.
+void SetCommonReportFields(const ReportIdentity& identity);
 // The "AppStart" report: the display density that chose the theme and the UI's
 // scale percent.
 void ReportAppStart(int dpi, int scale_percent);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "reporting/report_identity.h"
 #include "tools/test-server/client/test_server.h"
 
 namespace {
@@ -17,10 +18,12 @@ const char kUserAgent[] =
 class HttpClientTest : public ::testing::Test {
  protected:
   void UseServer(const std::string& address) {
-    setenv("LUMORA_STATS_SERVER", address.c_str(), 1);
+    ReportIdentity identity;
+    identity.stats_server = address;
+    SetReportIdentity(identity);
   }
   void TearDown() override {
-    unsetenv("LUMORA_STATS_SERVER");
+    SetReportIdentity({});
     ClearGlobalCookies();
   }
   // The lines libcurl writes itself around ours, for a body of `length` bytes.

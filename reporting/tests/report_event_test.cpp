@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "installer/installer_report_identity.h"
 #include "installer/shell/misc_thread.h"
 #include "installer/shell/registry_strings.h"
 #include "installer/shell/tests/temp_user_hive.h"
@@ -23,7 +24,10 @@ namespace {
 // the registry store lives in a temporary folder holding the identifier 'abc'.
 class ReportEventTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 0); }
+  void SetUp() override {
+    ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 0);
+    SetReportIdentity(InstallerReportIdentity());
+  }
   void TearDown() override {
     unsetenv("LUMORA_STATS_SERVER");
     ClearGlobalCookies();
@@ -61,7 +65,7 @@ TEST_F(ReportEventTest, BodyIsBase64OfUtf8) {
 }
 
 TEST_F(ReportEventTest, CommonFieldsBecomeCookiesInNameOrder) {
-  SetCommonReportFields();
+  SetCommonReportFields(InstallerReportIdentity());
   std::string system = SystemCookieText();
   EXPECT_EQ(system.substr(system.size() - 6), " 64bit");
   EXPECT_EQ(system.find(';'), std::string::npos);
@@ -77,7 +81,7 @@ TEST_F(ReportEventTest, ReportsArriveInPostingOrderOnTheHttpThread) {
   setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
   MiscThread http_thread("http Thread", nbase::kThreadHttp);
   ASSERT_TRUE(http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop));
-  SetCommonReportFields();
+  SetCommonReportFields(InstallerReportIdentity());
   ReportEvent(u"OnClick", {{u"ClickSrc", u"Install"}});
   ReportAppStart(144, 150);
   http_thread.Stop();  // runs the queued transfers first
@@ -102,6 +106,7 @@ TEST_F(ReportEventTest, DiagnosticsLogNamesEventAndHttpResult) {
   std::filesystem::path log_file = server.folder() / "trace.log";
   setenv("LUMORA_LOG", log_file.c_str(), 1);
   platform::ReopenDiagnosticsLog();
+  SetReportIdentity(InstallerReportIdentity());
   MiscThread http_thread("http Thread", nbase::kThreadHttp);
   ASSERT_TRUE(http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop));
   ReportEvent(u"OnClick", {{u"ClickSrc", u"Install"}});
@@ -114,12 +119,6 @@ TEST_F(ReportEventTest, DiagnosticsLogNamesEventAndHttpResult) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find(server.RawBody(1).substr(4, 20)), std::string::npos);
-}
-
-TEST_F(ReportEventTest, StoredIdentifierIsUsedUnchangedAndCached) {
-  EXPECT_EQ(GetUniqueId(), u"abc");
-  ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"changed"), 0);
-  EXPECT_EQ(GetUniqueId(), u"abc");
 }
 
 TEST(MachineIdentity, Md5HexOfUtf8) {

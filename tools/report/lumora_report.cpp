@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "installer/installer_report_identity.h"
 #include "installer/shell/misc_thread.h"
 #include "platform/utf.h"
 #include "reporting/http_client.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
 
   MiscThread http_thread("http Thread", nbase::kThreadHttp);
   http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop);
-  SetCommonReportFields();
+  SetCommonReportFields(InstallerReportIdentity());
 
   // The installer's path (ReportEvent) with the transfer's result kept for the exit code.
   std::string body = BuildReportBody(BuildRecordText(platform::Utf8ToUtf16(event), BuildDataText(data)));

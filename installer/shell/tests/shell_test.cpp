@@ -11,6 +11,7 @@
 #include "installer/shell/server_addresses.h"
 #include "installer/shell/shell_utils.h"
 #include "installer/shell/tests/temp_user_hive.h"
+#include "installer/shell/unique_id.h"
 
 namespace {
 
@@ -54,6 +55,14 @@ TEST_F(RegistryStringsTest, WriteFailsWhereNoStoreCanBeMade) {
   setenv("XDG_CONFIG_HOME", file.c_str(), 1);
   EXPECT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 1);
   EXPECT_EQ(ReadRegString(kAppInfoKey, u"UniqueId"), u"");
+}
+
+// Each test runs in its own process (CTest), so the identifier cache starts empty.
+TEST_F(RegistryStringsTest, StoredIdentifierIsUsedUnchangedAndCached) {
+  ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 0);
+  EXPECT_EQ(GetUniqueId(), u"abc");
+  ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"changed"), 0);
+  EXPECT_EQ(GetUniqueId(), u"abc");
 }
 
 TEST(AppResources, ChannelAndVersionOfThisExecutable) {

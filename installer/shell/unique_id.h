@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The machine's identifier: 32 upper-case hexadecimal digits made once per user
+// from a random GUID and kept in the registry value "UniqueId" of the
+// application key; a stored value is used as it is, unchecked. Computed by the
+// first call (start-up, UI thread) and unchanged for the life of the process.
+// A value that cannot be stored is still used by this process.
+std::u16string GetUniqueId();
