@@ -56,6 +56,8 @@ class RenderContext_Cairo : public IRenderContext {
   void AlphaBlend(const IRenderContext& source, const UiPoint& place, uint8_t alpha) override;
 
   _cairo_surface* surface() const { return surface_; }
+  // The drawing context (origin and clips applied) for text drawn by ui/render itself.
+  _cairo* cairo() const { return cr_; }
 
  private:
   struct Clip {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/core/geometry.h"
+
+namespace ui {
+
+class Font;
+class IRenderContext;
+
+// How an editable text is laid out: wrapping, alignment, bullets for
+// passwords. Positions everywhere are UTF-16 indexes into the text; the only
+// positions a caret may take are the shaper's cursor positions (grapheme
+// boundaries), so combining marks and surrogate pairs are never split.
+struct TextLayoutOptions {
+  const Font* font = nullptr;  // null: the default font
+  bool multi_line = false;     // false: line breaks show as blanks, no wrapping
+  int wrap_width = 0;          // pixels; 0 or less: no wrapping
+  int align = 0;               // 0 left, 1 centre, 2 right (within wrap_width)
+  bool password = false;       // every character shows as one bullet
+};
+
+// One laid-out text over Pango, in pixels from the layout's top-left.
+class TextLayout {
+ public:
+  TextLayout();
+  ~TextLayout();
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  void Set(std::u16string_view text, const TextLayoutOptions& options);
+  size_t length() const { return length_; }
+
+  // The extent of the laid-out text: widest line and all lines (one line's
+  // height for an empty text).
+  UiSize NaturalSize() const;
+  int LineCount() const;
+  int LineHeight() const;  // of the first line
+
+  // The caret at `index`: x, top and bottom of the line (width 0).
+  UiRect CaretRect(size_t index) const;
+  // The index closest to a point (clamped into the text's lines).
+  size_t HitTest(UiPoint point) const;
+
+  // Cursor moves; each stays in [0, length()].
+  size_t NextCursor(size_t index) const;
+  size_t PrevCursor(size_t index) const;
+  // One step left or right on screen (right-to-left runs move the other way).
+  size_t MoveVisually(size_t index, bool right) const;
+  size_t NextWordEnd(size_t index) const;
+  size_t PrevWordStart(size_t index) const;
+  // The word around `index` (both ends equal when there is none).
+  void WordAt(size_t index, size_t* start, size_t* end) const;
+  // Start and end (before any line break) of the displayed line holding index.
+  size_t LineStart(size_t index) const;
+  size_t LineEnd(size_t index) const;
+  // The index on the line `lines` above (negative) or below, nearest to x;
+  // the first or last index when there is no such line.
+  size_t MoveLines(size_t index, int lines, int x) const;
+
+  // Rectangles covering [from, to), one or more per line.
+  std::vector<UiRect> SelectionRects(size_t from, size_t to) const;
+
+  // Draws the text at `origin` in `argb`, the part [sel_from, sel_to) in
+  // `selected_argb` over rectangles of `selection_argb`.
+  void Draw(IRenderContext* render, UiPoint origin, uint32_t argb, size_t sel_from = 0, size_t sel_to = 0,
+            uint32_t selection_argb = 0, uint32_t selected_argb = 0) const;
+
+ private:
+  struct Impl;
+  int ByteOf(size_t index) const;
+  // Underline and the selected part's colour (bytes; from >= to: none).
+  void ApplyAttributes(int from_byte, int to_byte, uint32_t argb) const;
+  size_t IndexOf(int byte) const;
+
+  std::unique_ptr<Impl> impl_;
+  size_t length_ = 0;
+  // Display byte offset of every UTF-16 index (length_ + 1 entries), and the
+  // index at each display byte (display size + 1 entries).
+  std::vector<int> byte_of_;
+  std::vector<uint32_t> index_of_;
+};
+
+}  // namespace ui
