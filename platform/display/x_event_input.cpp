@@ -269,6 +269,14 @@ void XEventSource::HandleKey(XWindow* w, XKeyEvent& ev, bool press) {
   }
 }
 
+bool XEventSource::IsVirtualKeyDown(uint32_t vk) const {
+  for (unsigned keycode : keys_down_) {
+    const KeySym keysym = XkbKeycodeToKeysym(connection_->display(), static_cast<KeyCode>(keycode), 0, 0);
+    if (KeysymToVirtualKey(keysym) == vk) return true;
+  }
+  return false;
+}
+
 void XEventSource::HandleFocus(XWindow* w, const XFocusChangeEvent& ev, bool in) {
   if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
   if (in) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/display/x_clipboard.h"
+
 // The window registry of a thread: creating windows, finding them by handle or X
 // id, releasing the destroyed ones, and draining the X connection into the queue.
 namespace platform {
@@ -121,6 +123,7 @@ void XEventSource::Drain() {
 
 void XEventSource::HandleEvent(XEvent& ev) {
   ::Display* d = connection_->display();
+  if (XClipboard::HandleEvent(connection_, ev)) return;
   XWindow* w = FindByXid(ev.xany.window);
   if (!w) return;
   switch (ev.type) {

@@ -44,6 +44,10 @@ class XEventSource {
   bool CancelTracking(XWindow* w);
   bool Enable(XWindow* w, bool enable);
 
+  // Whether a key with this virtual-key number is down, as of the key events
+  // read from the server so far.
+  bool IsVirtualKeyDown(uint32_t vk) const;
+
   // Moves every pending X event into the queue and flushes requests.
   void Drain();
 

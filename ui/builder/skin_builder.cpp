@@ -8,6 +8,7 @@
 #include "ui/controls/label.h"
 #include "ui/controls/option.h"
 #include "ui/controls/progress.h"
+#include "ui/controls/rich_edit.h"
 #include "ui/core/attribute_value.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
@@ -53,6 +54,7 @@ std::map<std::u16string, SkinBuilder::Creator, std::less<>>& ElementTable() {
       {u"Option", Make<Option>()},
       {u"OptionBox", Make<OptionBox>()},
       {u"Progress", Make<Progress>()},
+      {u"RichEdit", Make<RichEdit>()},
   };
   return *table;
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/controls/edit/text_clipboard.h"
+
+namespace ui {
+
+// The display's clipboard and primary selection, shared with other programs.
+class DisplayClipboard : public TextClipboard {
+ public:
+  static DisplayClipboard* Get();
+
+  void SetText(std::u16string_view text) override;
+  std::u16string GetText() override;
+  void SetSelectionText(std::u16string_view text) override;
+};
+
+}  // namespace ui
