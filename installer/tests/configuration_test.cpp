@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "installer/command_line_args.h"
+#include "installer/installed_state.h"
+#include "installer/installer_config.h"
+#include "installer/shell/registry_strings.h"
+#include "installer/shell/tests/temp_user_hive.h"
+#include "platform/process.h"
+#include "platform/registry_key.h"
+#include "platform/url_download.h"
+#include "platform/utf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string U8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+
+TEST(CommandLineArgsTest, ParseRules) {
+  TempUserHive existing;  // an existing folder for the "path" rule
+  const std::string folder = existing.folder().string();
+  struct Case {
+    std::string text;
+    std::map<std::string, std::string> table;
+  };
+  const Case cases[] = {
+      {"", {{"path", platform::ExecutablePath()}}},
+      {"installPath:", {{"installPath", ""}}},
+      {"installPath:D:\\Tools", {{"installPath", "D:\\Tools"}}},
+      {"a:b", {{"", ""}}},
+      {":x", {{"", ""}}},
+      {"ab:c", {{"ab", "c"}}},
+      {"key:yz:w", {{"key", "yz:w"}}},
+      {"silent", {{"silent", ""}}},
+      {"channel:x channel:y", {{"channel", "y"}}},
+      {"channel:abc_upgrade \"installPath:/srv/My Apps\"", {{"channel", "abc_upgrade"}, {"installPath", "/srv/My Apps"}}},
+      {folder, {{"path", folder}}},
+      {"x \"\" y", {{"x", ""}, {"y", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CommandLineArgs args;
+    EXPECT_TRUE(args.Parse(platform::Utf8ToUtf16(c.text)));
+    std::map<std::string, std::string> table;
+    for (const auto& [key, value] : args.table()) table[U8(key)] = U8(value);
+    EXPECT_EQ(table, c.table);
+  }
+  CommandLineArgs args;
+  args.Parse(u"channel:x");
+  EXPECT_EQ(args.Get(u"installPath"), u"");
+  EXPECT_EQ(args.table().size(), 2u) << "reading an absent key enters it empty";
+}
+
+// The entry joins argv into a text that Parse splits back into the same arguments.
+TEST(CommandLineArgsTest, JoinedArgumentsSplitBackUnchanged) {
+  const std::vector<std::string> arguments = {"installPath:/srv/My Apps", "kk:say \"hi\"", "ww:back\\slash\\",
+                                              "channel:a\\\"b", "plain:1"};
+  for (size_t first = 0; first < arguments.size(); ++first) {
+    std::vector<std::string> rotated(arguments.begin() + first, arguments.end());
+    rotated.insert(rotated.end(), arguments.begin(), arguments.begin() + first);
+    if (rotated[0].find('"') != std::string::npos) continue;  // the program rule keeps no quotes
+    SCOPED_TRACE(rotated[0]);
+    CommandLineArgs args;
+    args.Parse(JoinArguments(rotated));
+    EXPECT_EQ(U8(args.Get(u"installPath")), "/srv/My Apps");
+    EXPECT_EQ(U8(args.Get(u"kk")), "say \"hi\"");
+    EXPECT_EQ(U8(args.Get(u"ww")), "back\\slash\\");
+    EXPECT_EQ(U8(args.Get(u"channel")), "a\\\"b");
+    EXPECT_EQ(args.table().size(), 5u);
+  }
+}
+
+class ConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = hive_.folder() / "home";
+    fs::create_directories(home_);
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    setenv("LUMORA_STATS_SERVER", "http://127.0.0.1:9", 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("LUMORA_STATS_SERVER");
+    if (old_home_) setenv("HOME", old_home_->c_str(), 1);
+  }
+  InstallerConfig Load(const std::u16string& command_line) {
+    CommandLineArgs args;
+    args.Parse(command_line);
+    InstallerConfig config;
+    EXPECT_TRUE(config.Load(args));
+    return config;
+  }
+
+  std::optional<std::string> old_home_ =
+      getenv("HOME") ? std::optional<std::string>(getenv("HOME")) : std::nullopt;
+  TempUserHive hive_;
+  fs::path home_;
+};
+
+TEST_F(ConfigurationTest, InstallFolderAndChannel) {
+  const std::string default_folder = (geteuid() == 0 ? "/opt" : home_.string() + "/.local/opt") + "/zorv/lumora";
+  struct Case {
+    const char* command_line;
+    const char* earlier_channel;  // "InstallerChannel" in the registry, or null
+    std::string install_folder;
+    const char* channel;
+  };
+  const Case cases[] = {
+      {"", nullptr, default_folder, "zorv_baidu_search_10500"},
+      {"installPath:/srv/Tools", nullptr, "/srv/Tools", "zorv_baidu_search_10500"},
+      {"installPath:", nullptr, default_folder, "zorv_baidu_search_10500"},
+      {"channel:abc", nullptr, default_folder, "abc"},
+      {"channel:_upgrade", "abc", default_folder, "abc"},
+      {"channel:_upgrade", "", default_folder, "_upgrade"},
+      {"channel:_upgrade", nullptr, default_folder, "_upgrade"},
+      {"channel:x_upgrade", "abc", default_folder, "x_upgrade"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    platform::DeleteRegistryKey(platform::RegistryHive::kCurrentUser, U8(kAppInfoKey));
+    if (c.earlier_channel) WriteRegString(kAppInfoKey, u"InstallerChannel", platform::Utf8ToUtf16(c.earlier_channel));
+    InstallerConfig config = Load(platform::Utf8ToUtf16(c.command_line));
+    EXPECT_EQ(U8(config.InstallFolder), c.install_folder);
+    EXPECT_EQ(U8(config.Channel), c.channel);
+    EXPECT_EQ(U8(config.DownloadPageUrl),
+              std::string("http://127.0.0.1:9/caller?c=site&a=downloadPackage&coopcom=zorv&channel=") + c.channel);
+  }
+}
+
+TEST_F(ConfigurationTest, FirstDownloadFolderIsCreated) {
+  InstallerConfig config = Load(u"");
+  const std::string folder = (home_ / "data" / "zorv" / "lumora" / "Files").string();
+  EXPECT_EQ(U8(config.DownloadFolder), folder + "/");
+  EXPECT_EQ(U8(config.SetupFilePath), folder + "/zorvlumoraInstaller.exe");
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(config.DownloadFolderError, 0);
+}
+
+// The free-space rule on a file system of a known size: the limit itself passes.
+TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a small file system of its own (mount as root)";
+  fs::path small = home_ / "data";
+  fs::create_directories(small);
+  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m"), 0);
+  int32_t error = 0;
+  const std::u16string folder = platform::Utf8ToUtf16((small / "a" / "b").string());
+  EXPECT_TRUE(IsDownloadFolderUsable(folder, &error, 1048576));
+  EXPECT_FALSE(IsDownloadFolderUsable(folder, &error, 1048577));
+  EXPECT_EQ(error, platform::kEDiskFull);
+
+  // Too small for a setup: the roaming folder is made but skipped; the desktop is next.
+  InstallerConfig config = Load(u"");
+  EXPECT_TRUE(fs::is_directory(small / "zorv" / "lumora" / "Files"));
+  EXPECT_EQ(U8(config.DownloadFolder), (home_ / "Desktop").string() + "/");
+  umount(small.c_str());
+}
+
+TEST_F(ConfigurationTest, InstalledStateFromBothStores) {
+  setenv("LUMORA_MACHINE_HIVE", (hive_.folder() / "machine.db").c_str(), 1);
+  const std::string uninstall = "SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  struct Case {
+    const char* name;
+    const char* display_name;   // of an Uninstall entry, or null
+    bool product_file;          // "InstallerPath" names a folder holding lumora.exe
+    bool installed;
+  };
+  const Case cases[] = {
+      {"nothing", nullptr, false, false},
+      {"registered folder with the product", nullptr, true, true},
+      {"registered folder without the product", nullptr, false, false},
+      {"uninstall entry with a version", "Verimo图片转换器 2.1", false, true},
+      {"uninstall entry with part of the name", "图片转换器", false, false},
+  };
+  fs::path product = hive_.folder() / "Product Folder";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::DeleteRegistryKey(platform::RegistryHive::kLocalMachine, uninstall);
+    platform::DeleteRegistryKey(platform::RegistryHive::kCurrentUser, U8(kAppInfoKey));
+    fs::remove_all(product);
+    fs::create_directories(product);
+    if (std::string(c.name) != "nothing") WriteRegString(kAppInfoKey, u"InstallerPath", platform::Utf8ToUtf16(product.string()));
+    if (c.product_file) std::ofstream(product / "lumora.exe") << "x";
+    if (c.display_name) {
+      platform::RegistryKey::Create(platform::RegistryHive::kLocalMachine, uninstall + "\\{other}")
+          .WriteString("DisplayName", "Something else");
+      platform::RegistryKey::Create(platform::RegistryHive::kLocalMachine, uninstall + "\\Verimo")
+          .WriteString("DisplayName", c.display_name);
+    }
+    EXPECT_EQ(IsProductInstalled(), c.installed);
+  }
+  unsetenv("LUMORA_MACHINE_HIVE");
+}
+
+}  // namespace

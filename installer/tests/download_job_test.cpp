@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "installer/bs_callback_impl.h"
+#include "installer/download_worker.h"
+#include "installer/failure_reasons.h"
+#include "installer/shell/tests/temp_user_hive.h"
+#include "installer/tests/engine_harness.h"
+#include "platform/url_download.h"
+#include "platform/utf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kFullSize[] = "11534336";  // the test server's default setup: 11 MiB
+
+struct FaultCase {
+  const char* name;
+  std::vector<std::string> server_args;
+  std::vector<std::string> requests;  // download requests the server saw, in order
+  int result;
+  const char* retry_time;
+  const char* file_size;        // "fileSize" of the report; "" when absent
+  const char* error_text;       // DownloadErrorText after the job
+  int32_t result_code;          // DownloadResultCode after the job
+};
+
+std::vector<std::string> Repeat(std::vector<std::string> pair, int times) {
+  std::vector<std::string> all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), pair.begin(), pair.end());
+  return all;
+}
+
+class DownloadJobTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    unsetenv("LUMORA_STATS_SERVER");
+    unsetenv("LUMORA_CDN_SERVER");
+  }
+  // Points the job at the server and a fresh download folder.
+  void Configure(EngineHarness& engine, const TestServer& server, const fs::path& folder) {
+    setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
+    setenv("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER").c_str(), 1);
+    engine.DownloadPageUrl = platform::Utf8ToUtf16(server.Address("LUMORA_STATS_SERVER")) +
+                             u"/caller?c=site&a=downloadPackage&coopcom=zorv&channel=zorv_test";
+    engine.DownloadFolder = platform::Utf8ToUtf16(folder.string()) + u"/";
+    engine.SetupFilePath = engine.DownloadFolder + u"zorvlumoraInstaller.exe";
+  }
+  TempUserHive hive_;
+};
+
+// Each mirror fault, alone or together: the attempts made, the sources they
+// went to, the last attempt's description and code, and the timing report.
+TEST_F(DownloadJobTest, FaultMatrix) {
+  const std::vector<std::string> p = {"package"}, pc = {"package", "cdn"};
+  const FaultCase cases[] = {
+      {"first source delivers", {}, p, 0, "0", kFullSize, "", 0},
+      {"error page with 200, then the second source",
+       {"--fault", "package=errorpage"}, pc, 0, "1", kFullSize, "", 0},
+      {"500 from the first source", {"--fault", "package=500"}, pc, 0, "1", kFullSize, "", 0},
+      {"dropped connection", {"--fault", "package=drop"}, pc, 0, "1", kFullSize, "", 0},
+      {"four faults, then the fifth attempt delivers",
+       {"--fault", "package=500:2", "--fault", "cdn=drop:2"}, {"package", "cdn", "package", "cdn", "package"},
+       0, "4", kFullSize, "", 0},
+      {"a slow mirror still delivers", {"--fault", "package=slow", "--slow-rate", "8000000"}, p, 0, "0",
+       kFullSize, "", 0},
+      {"error pages everywhere", {"--fault", "package=errorpage", "--fault", "cdn=errorpage"},
+       Repeat(pc, 3), 1, "6", "", "URLDownloadToFile hr = 00000000 size 512 windows pop time = 0",
+       kESetupFileRejected},
+      {"one byte short, and no MZ", {"--fault", "package=small", "--fault", "cdn=nomz"}, Repeat(pc, 3), 1,
+       "6", "", "URLDownloadToFile hr = 00000000 size 11534336 windows pop time = 0", kESetupFileRejected},
+      {"truncated bodies", {"--fault", "package=500", "--fault", "cdn=truncated"}, Repeat(pc, 3), 1, "6", "",
+       "URLDownloadToFile hr = 800c001d size 5767168 windows pop time = 0", platform::kInetETruncated},
+      {"second source refuses", {"--fault", "package=500", "--fault", "cdn=refuse"},
+       Repeat(p, 3), 1, "6", "", "URLDownloadToFile hr = 800c0004 size -1 windows pop time = 0",
+       platform::kInetECannotConnect},
+      {"first source answers 500 last",
+       {"--fault", "package=drop", "--fault", "cdn=500"}, Repeat(pc, 3), 1, "6", "",
+       "URLDownloadToFile hr = 801901f4 size -1 windows pop time = 0", platform::kHttpEStatusBase + 500},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(c.server_args);
+    ASSERT_TRUE(server.running());
+    fs::path folder = server.folder() / "Files";
+    fs::create_directories(folder);
+    // A file left by an earlier run goes before the first transfer.
+    std::ofstream(folder / "zorvlumoraInstaller.exe") << "stale";
+    {
+      EngineHarness engine;
+      Configure(engine, server, folder);
+      EXPECT_EQ(engine.RunDownload(), c.result);
+      EXPECT_TRUE(engine.result_on_ui_thread);
+      EXPECT_EQ(engine.finished_path, engine.SetupFilePath);
+      EXPECT_EQ(platform::Utf16ToUtf8(engine.DownloadErrorText), c.error_text);
+      EXPECT_EQ(engine.DownloadResultCode, c.result_code);
+      if (c.result != 0) {
+        EXPECT_FALSE(DownloadFailureReason(engine).empty());
+      }
+      engine.FlushReports();
+    }
+    EXPECT_EQ(DownloadRequests(server), c.requests);
+    std::vector<SeenReport> reports = ReportsReceived(server);
+    if (std::string(c.name) == "second source refuses") continue;  // no listener takes reports
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].event_id, "DownloadTimeCost");
+    EXPECT_EQ(reports[0].data["ret"], std::to_string(c.result));
+    EXPECT_EQ(reports[0].data["retryTime"], c.retry_time);
+    EXPECT_EQ(reports[0].data.count("fileSize") ? reports[0].data["fileSize"] : "", c.file_size);
+    EXPECT_EQ(reports[0].data.count("cost"), 1u);
+  }
+}
+
+// A download folder on a full disk fails every attempt with the disk's fault.
+TEST_F(DownloadJobTest, FullDiskFailsEveryAttempt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a small file system of its own (mount as root)";
+  TestServer server;
+  ASSERT_TRUE(server.running());
+  fs::path folder = server.folder() / "small";
+  fs::create_directories(folder);
+  ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m"), 0);
+  {
+    EngineHarness engine;
+    Configure(engine, server, folder);
+    EXPECT_EQ(engine.RunDownload(), 1);
+    EXPECT_EQ(platform::Utf16ToUtf8(engine.DownloadErrorText),
+              "URLDownloadToFile hr = 80070070 size 1048576 windows pop time = 0");
+    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)), "There is not enough space on the disk.");
+  }
+  umount(folder.c_str());
+}
+
+// Without a usable download folder nothing is fetched and the reason is the folder's.
+TEST_F(DownloadJobTest, NoDownloadFolderMeansNoAttempt) {
+  TestServer server;
+  ASSERT_TRUE(server.running());
+  {
+    EngineHarness engine;
+    Configure(engine, server, server.folder());
+    engine.DownloadFolder.clear();
+    engine.SetupFilePath.clear();
+    engine.DownloadFolderError = platform::kEDiskFull;
+    EXPECT_EQ(engine.RunDownload(), 1);
+    EXPECT_EQ(engine.DownloadResultCode, platform::kEDiskFull);
+    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)),
+              "There is not enough space on the disk. No download folder has 403.5 MiB free.");
+    engine.FlushReports();
+  }
+  EXPECT_TRUE(DownloadRequests(server).empty());
+  std::vector<SeenReport> reports = ReportsReceived(server);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].data["retryTime"], "0");
+  EXPECT_EQ(reports[0].data["ret"], "1");
+}
+
+// The smallest setup the server can make is exactly the acceptance limit.
+TEST_F(DownloadJobTest, SetupOfExactlyTenMebibytesIsAccepted) {
+  TestServer server({"--setup-size", "10485760"});
+  ASSERT_TRUE(server.running());
+  {
+    EngineHarness engine;
+    Configure(engine, server, server.folder());
+    EXPECT_EQ(engine.RunDownload(), 0);
+    engine.FlushReports();
+  }
+  std::vector<SeenReport> reports = ReportsReceived(server);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].data["fileSize"], "10485760");
+}
+
+TEST(VerifySetupFileTest, SizeAndSignature) {
+  TempUserHive dir;
+  struct Case {
+    const char* name;
+    int64_t size;
+    const char* head;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"exactly 10 MiB", kMinSetupFileSize, "MZ", true},
+      {"one byte less", kMinSetupFileSize - 1, "MZ", false},
+      {"20 MB starting with PK", 20000000, "PK", false},
+      {"lower-case mz", kMinSetupFileSize, "mz", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir.folder() / "setup.exe";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << c.head;
+    }
+    fs::resize_file(file, c.size);
+    EXPECT_EQ(VerifySetupFile(platform::Utf8ToUtf16(file.string())), c.accepted);
+  }
+  EXPECT_FALSE(VerifySetupFile(platform::Utf8ToUtf16((dir.folder() / "missing.exe").string())));
+}
+
+TEST(DownloadProgressTest, TenthsOfPercentOfTheDownloadShare) {
+  struct Case {
+    uint32_t progress, maximum;
+    int expected;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{50, 100, 450}, Case{100, 100, 900}, Case{1, 3, 300},
+                        Case{0xFFFFFFFFu, 0xFFFFFFFFu, 900}, Case{2, 3, 600}}) {
+    OnDownloadProgress(c.progress, c.maximum);
+    EXPECT_EQ(DownloadProgress(), c.expected) << c.progress << "/" << c.maximum;
+  }
+}
+
+TEST(CBSCallbackImplTest, AsksForTheNewestCopyAndRetriesSecurityProblems) {
+  CBSCallbackImpl callback;
+  uint32_t flags = 0x1;
+  platform::BindInfo info;
+  info.option_flags = 0x2;
+  EXPECT_EQ(callback.GetBindInfo(&flags, &info), platform::kSOk);
+  EXPECT_EQ(flags, 0x111u);
+  EXPECT_EQ(info.options, 0x10000u);
+  EXPECT_EQ(info.option_flags, 0xF002u);
+  platform::BindInfo short_info;
+  short_info.size = 40;
+  callback.GetBindInfo(&flags, &short_info);
+  EXPECT_EQ(short_info.option_flags, 0u);
+  platform::WindowHandle window = 7;
+  callback.GetWindow(platform::WindowRequest::kSecurityProblem, &window);
+  callback.GetWindow(platform::WindowRequest::kSecurityProblem, &window);
+  EXPECT_EQ(callback.window_requests(), 2);
+  EXPECT_EQ(callback.OnSecurityProblem(12045), platform::kRpcERetry);
+}
+
+}  // namespace

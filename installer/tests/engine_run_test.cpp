@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "installer/command_line_args.h"
+#include "installer/installed_state.h"
+#include "installer/shell/registry_strings.h"
+#include "installer/shell/tests/temp_user_hive.h"
+#include "installer/tests/engine_harness.h"
+#include "platform/diagnostics_log.h"
+#include "platform/utf.h"
+#include "reporting/report_event.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The whole engine without a window, as the main window drives it: the
+// configuration from the command line, a download whose first source fails
+// once, the stand-in setup through its runner, the registry record and the
+// result report, with the reports and the diagnostics log in order.
+TEST(EngineRunTest, DownloadSetupAndRecordInOrder) {
+  TempUserHive hive;
+  TestServer server({"--fault", "package=500:1"});
+  ASSERT_TRUE(server.running());
+  const fs::path home = hive.folder() / "home";
+  fs::create_directories(home);
+  const std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("LUMORA_MACHINE_HIVE", (hive.folder() / "machine.db").c_str(), 1);
+  setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
+  setenv("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER").c_str(), 1);
+  setenv("LUMORA_PE_RUNNER", LUMORA_SETUP_RUNNER, 1);
+  const fs::path log_file = hive.folder() / "trace.log";
+  setenv("LUMORA_LOG", log_file.c_str(), 1);
+  platform::ReopenDiagnosticsLog();
+  const fs::path install_folder = home / "My Apps" / "zorv lumora";
+
+  {
+    EngineHarness engine;
+    CommandLineArgs args;
+    args.Parse(platform::Utf8ToUtf16("\"installPath:" + install_folder.string() + "\" channel:e2e"));
+    ASSERT_TRUE(engine.Load(args));
+    EXPECT_FALSE(IsProductInstalled());
+
+    ASSERT_EQ(engine.RunDownload(), 0);
+    ASSERT_EQ(engine.RunSetup(), 0);
+    // What the window does on success.
+    WriteRegString(kAppInfoKey, u"InstallerChannel", engine.Channel);
+    WriteRegString(kAppInfoKey, u"InstallerPath", engine.InstallFolder);
+    ReportEvent(u"InstallResultReport", {{u"result", u"success"}});
+    engine.FlushReports();
+  }
+
+  EXPECT_TRUE(fs::exists(install_folder / "lumora.exe"));
+  EXPECT_EQ(platform::Utf16ToUtf8(ReadRegString(kAppInfoKey, u"InstallerPath")), install_folder.string());
+  EXPECT_EQ(ReadRegString(kAppInfoKey, u"InstallerChannel"), u"e2e");
+  EXPECT_TRUE(IsProductInstalled());
+  EXPECT_TRUE(fs::exists(home / "data" / "zorv" / "lumora" / "Files" / "zorvlumoraInstaller.exe"))
+      << "the accepted setup stays in the download folder";
+
+  EXPECT_EQ(DownloadRequests(server), (std::vector<std::string>{"package", "cdn"}));
+  std::vector<SeenReport> reports = ReportsReceived(server);
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].event_id, "DownloadTimeCost");
+  EXPECT_EQ(reports[0].data["retryTime"], "1");
+  EXPECT_EQ(reports[1].event_id, "InstallTimeCost");
+  EXPECT_EQ(reports[1].data["ret"], "0");
+  EXPECT_EQ(reports[2].event_id, "InstallResultReport");
+  EXPECT_EQ(reports[2].data["result"], "success");
+
+  // One line per step, in order; no report body in the log.
+  std::string log = ReadFileText(log_file);
+  const std::vector<std::string> steps = {
+      "config install folder=" + install_folder.string() + " channel=e2e",
+      "download attempt 0 source=" + server.Address("LUMORA_STATS_SERVER") +
+          "/caller?c=site&a=downloadPackage&coopcom=zorv&channel=e2e hr=0x801901f4 http=500 bytes=-1 accepted=0",
+      "download attempt 1 source=" + server.Address("LUMORA_CDN_SERVER") +
+          "/lumora/ZORVlumoraSetup.exe hr=0x0 http=200 bytes=11534336 accepted=1",
+      "report event=DownloadTimeCost result=0",
+      "setup run 0 command line=" + (home / "data" / "zorv" / "lumora" / "Files").string() +
+          "/zorvlumoraInstaller.exe /S /D=" + install_folder.string() + " started=1 exit code=0",
+      "report event=InstallTimeCost result=0",
+      "report event=InstallResultReport result=0 (No error) http=200",
+  };
+  size_t at = 0;
+  for (const std::string& step : steps) {
+    size_t found = log.find(step, at);
+    EXPECT_NE(found, std::string::npos) << step << "\n--- log:\n" << log;
+    if (found != std::string::npos) at = found;
+  }
+  EXPECT_EQ(log.find("log="), std::string::npos);
+
+  unsetenv("LUMORA_LOG");
+  platform::ReopenDiagnosticsLog();
+  for (const char* name : {"XDG_DATA_HOME", "LUMORA_MACHINE_HIVE", "LUMORA_STATS_SERVER", "LUMORA_CDN_SERVER",
+                           "LUMORA_PE_RUNNER"}) {
+    unsetenv(name);
+  }
+  setenv("HOME", old_home.c_str(), 1);
+}
+
+}  // namespace
