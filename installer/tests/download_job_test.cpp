@@ -11,6 +11,7 @@
 #include "installer/download_worker.h"
 #include "installer/failure_reasons.h"
 #include "installer/shell/tests/temp_user_hive.h"
+#include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/url_download.h"
 #include "platform/utf.h"
@@ -48,6 +49,7 @@ class DownloadJobTest : public ::testing::Test {
   void Configure(EngineHarness& engine, const TestServer& server, const fs::path& folder) {
     setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
     setenv("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER").c_str(), 1);
+    SetReportIdentity(InstallerReportIdentity());
     engine.DownloadPageUrl = platform::Utf8ToUtf16(server.Address("LUMORA_STATS_SERVER")) +
                              u"/caller?c=site&a=downloadPackage&coopcom=zorv&channel=zorv_test";
     engine.DownloadFolder = platform::Utf8ToUtf16(folder.string()) + u"/";

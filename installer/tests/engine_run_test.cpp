@@ -10,6 +10,7 @@
 #include "installer/installed_state.h"
 #include "installer/shell/registry_strings.h"
 #include "installer/shell/tests/temp_user_hive.h"
+#include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/diagnostics_log.h"
 #include "platform/utf.h"
@@ -35,6 +36,7 @@ TEST(EngineRunTest, DownloadSetupAndRecordInOrder) {
   setenv("LUMORA_MACHINE_HIVE", (hive.folder() / "machine.db").c_str(), 1);
   setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
   setenv("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER").c_str(), 1);
+  SetReportIdentity(InstallerReportIdentity());
   setenv("LUMORA_PE_RUNNER", LUMORA_SETUP_RUNNER, 1);
   const fs::path log_file = hive.folder() / "trace.log";
   setenv("LUMORA_LOG", log_file.c_str(), 1);

@@ -8,6 +8,7 @@
 #include "installer/failure_reasons.h"
 #include "installer/setup_worker.h"
 #include "installer/shell/tests/temp_user_hive.h"
+#include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/utf.h"
 
@@ -32,6 +33,7 @@ class SetupJobTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.running());
     setenv("LUMORA_STATS_SERVER", server_.Address("LUMORA_STATS_SERVER").c_str(), 1);
+    SetReportIdentity(InstallerReportIdentity());
     folder_ = server_.folder() / "Program Files" / "zorv lumora";
     setup_ = server_.folder() / "Files" / "zorvlumoraInstaller.exe";
     fs::create_directories(setup_.parent_path());
