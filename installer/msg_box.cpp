@@ -1,0 +1,137 @@
+#include "installer/msg_box.h"
+
+#include "platform/display/native_window.h"
+#include "tasks/thread_id.h"
+#include "tasks/thread_manager.h"
+#include "ui/core/box.h"
+#include "ui/resources/global_resources.h"
+
+namespace {
+
+// Class styles: horizontal and vertical redraw, double clicks.
+constexpr uint32_t kCsVRedraw = 0x1;
+constexpr uint32_t kCsHRedraw = 0x2;
+constexpr uint32_t kCsDblClks = 0x8;
+// Window styles the box is created with (the native window has no frame of its own).
+constexpr uint32_t kWsCaption = 0x00C00000;
+constexpr uint32_t kWsSysMenu = 0x00080000;
+constexpr uint32_t kWsThickFrame = 0x00040000;
+constexpr uint32_t kWsMinimizeBox = 0x00020000;
+
+std::u16string Resolve(const std::u16string& text, bool is_id) {
+  return is_id ? ui::GlobalResources::Instance().LookupString(text) : text;
+}
+
+template <typename T>
+T* FindAs(ui::Window* window, const char16_t* name) {
+  return dynamic_cast<T*>(window->FindControl(std::u16string_view(name)));
+}
+
+}  // namespace
+
+MsgBox::MsgBox() = default;
+MsgBox::~MsgBox() = default;
+
+uint32_t MsgBox::ClassStyle() const { return kCsHRedraw | kCsVRedraw | kCsDblClks; }
+
+void MsgBox::ReleaseOwner() {
+  if (owner_released_) return;
+  owner_released_ = true;
+  if (const platform::WindowHandle owner = platform::GetWindowOwner(GetHWND())) {
+    platform::EnableWindow(owner, true);
+    platform::SetFocus(owner);
+  }
+}
+
+void MsgBox::Close(uint32_t result) {
+  ReleaseOwner();
+  WindowImplBase::Close(result);
+}
+
+void MsgBox::PostAnswer(MsgBoxRet answer) {
+  if (answered_) return;
+  answered_ = true;
+  if (!callback_) return;
+  MsgBoxCallback callback = callback_;
+  nbase::ThreadManager::PostTask(nbase::kThreadUI, [callback, answer] { callback(answer); });
+}
+
+void MsgBox::OnSkinLoaded() {
+  if (auto* root = dynamic_cast<ui::Box*>(GetRoot())) {
+    auto clicked = ToWeakCallback([this](ui::EventArgs* event) { return OnClicked(event); });
+    root->AttachBubbledEvent(ui::EventType::kClick, [clicked](ui::EventArgs* event) { return clicked(event); });
+  }
+  title_ = FindAs<ui::Label>(this, u"title");
+  content_ = FindAs<ui::RichEdit>(this, u"content");
+  yes_button_ = FindAs<ui::Button>(this, u"btn_yes");
+  no_button_ = FindAs<ui::Button>(this, u"btn_no");
+}
+
+bool MsgBox::OnClicked(ui::EventArgs* event) {
+  const std::u16string name = event->sender ? event->sender->GetName() : std::u16string();
+  if (name == u"btn_yes") {
+    EndMsgBox(kMsgBoxYes);
+  } else if (name == u"btn_no" || name == u"closebtn") {
+    EndMsgBox(kMsgBoxNo);
+  }
+  return true;
+}
+
+void MsgBox::EndMsgBox(MsgBoxRet answer) {
+  if (answered_) return;
+  Close(0);
+  PostAnswer(answer);
+}
+
+platform::LResult MsgBox::OnClose(uint32_t message, platform::WParam wparam, platform::LParam lparam,
+                                  bool* handled) {
+  // A close request that did not come from a button (Alt+F4, the window
+  // manager's close) answers like the close button, so the owner is enabled
+  // again and the caller gets its one answer.
+  ReleaseOwner();
+  PostAnswer(kMsgBoxNo);
+  return WindowImplBase::OnClose(message, wparam, lparam, handled);
+}
+
+void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, const std::u16string& content,
+                bool content_is_id, const std::u16string& title, bool title_is_id, const std::u16string& yes,
+                bool yes_is_id, const std::u16string& no, bool no_is_id) {
+  auto* box = new MsgBox;
+  if (!box->Create(parent, u"", kWsCaption | kWsSysMenu | kWsThickFrame | kWsMinimizeBox, 0, true)) return;
+
+  if (ui::Label* label = box->title()) label->SetText(Resolve(title, title_is_id));
+  if (ui::RichEdit* edit = box->content()) {
+    edit->SetText(Resolve(content, content_is_id));
+    // The text decides the height: the box grows downward with longer texts.
+    const int width = std::max(edit->GetFixedWidth(), 0);
+    const int height = edit->GetNaturalSize(width).cy;
+    if (height != edit->GetFixedHeight()) {
+      edit->SetFixedHeight(height, false);
+      edit->RequestAncestorLayout();
+    }
+  }
+  const std::u16string no_text = Resolve(no, no_is_id);
+  const std::u16string yes_text = Resolve(yes, yes_is_id);
+  if (ui::Button* button = box->yes_button()) {
+    if (!yes_text.empty()) {
+      button->SetText(yes_text);
+      button->SetVisible(true);
+      button->SetFocus();
+    } else {
+      button->SetVisible(false);
+    }
+  }
+  if (ui::Button* button = box->no_button()) {
+    if (!no_text.empty()) {
+      button->SetText(no_text);
+      button->SetVisible(true);
+      if (yes_text.empty()) button->SetFocus();
+    } else {
+      button->SetVisible(false);
+    }
+  }
+  box->SetCallback(callback);
+  if (parent) platform::EnableWindow(parent, false);
+  box->CenterWindow();
+  box->Show(true, true);
+}

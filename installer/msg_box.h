@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/messages/window_messages.h"
+#include "ui/controls/button.h"
+#include "ui/controls/label.h"
+#include "ui/controls/rich_edit.h"
+#include "ui/window/window_impl_base.h"
+
+// The answer of the installer's question box.
+enum MsgBoxRet : int32_t { kMsgBoxYes = 0, kMsgBoxNo = 1 };
+using MsgBoxCallback = std::function<void(MsgBoxRet)>;
+
+// The installer's own question box over "msgbox/msgbox.xml": a title, a text
+// and up to two buttons. Shown by ShowMsgBox; it deletes itself with its
+// native window.
+class MsgBox : public ui::WindowImplBase {
+ public:
+  MsgBox();
+  ~MsgBox() override;
+
+  // ui::Window / ui::WindowImplBase.
+  std::u16string WindowClassName() const override { return u"MsgBox"; }
+  uint32_t ClassStyle() const override;
+  void Close(uint32_t result = 1) override;
+  void OnSkinLoaded() override;
+  std::u16string SkinFolder() override { return u"msgbox"; }
+  std::u16string SkinFile() override { return u"msgbox.xml"; }
+  platform::LResult OnClose(uint32_t message, platform::WParam wparam, platform::LParam lparam,
+                            bool* handled) override;
+
+  bool OnClicked(ui::EventArgs* event);
+  // Closes the box and delivers the answer (once) on the UI thread's queue.
+  void EndMsgBox(MsgBoxRet answer);
+
+  void SetCallback(MsgBoxCallback callback) { callback_ = std::move(callback); }
+  ui::Label* title() const { return title_; }
+  ui::RichEdit* content() const { return content_; }
+  ui::Button* yes_button() const { return yes_button_; }
+  ui::Button* no_button() const { return no_button_; }
+
+ private:
+  void ReleaseOwner();
+  void PostAnswer(MsgBoxRet answer);
+
+  ui::Label* title_ = nullptr;
+  ui::RichEdit* content_ = nullptr;
+  ui::Button* yes_button_ = nullptr;
+  ui::Button* no_button_ = nullptr;
+  MsgBoxCallback callback_;
+  bool answered_ = false;
+  bool owner_released_ = false;
+};
+
+// Shows a question box over `parent` and returns at once; the parent is
+// disabled until the box closes. The answer comes later through `callback`,
+// posted to the UI thread after the box has begun to close: yes (0) for
+// "btn_yes", no (1) for "btn_no", "closebtn" or a close request of the
+// window itself. Each *_is_id makes its text a language-string id. When the
+// box cannot be created nothing is shown and the callback is never called.
+void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, const std::u16string& content,
+                bool content_is_id, const std::u16string& title, bool title_is_id, const std::u16string& yes,
+                bool yes_is_id, const std::u16string& no, bool no_is_id);
