@@ -80,6 +80,12 @@ MsgBox* BoxOf(platform::WindowHandle window) {
   return dynamic_cast<MsgBox*>(static_cast<ui::Window*>(platform::GetWindowUserData(window)));
 }
 
+// Laid out, painted and faded in.
+bool Shown(platform::WindowHandle window) {
+  MsgBox* box = BoxOf(window);
+  return box && box->PixelsPut() > 0 && box->GetWindowAlpha() == 255;
+}
+
 // What the UI side keeps for the driver: the owner, the box and the answers.
 struct Scene {
   platform::WindowHandle owner = 0;
@@ -188,7 +194,7 @@ TEST_F(MsgBoxTest, EachWayOfAnsweringDeliversOneAnswerAndFreesTheOwner) {
     RunWithUser([&](::Display* input) {
       ASSERT_TRUE(OnUi<bool>([&] { return ShowBoxOver(&scene, u"要继续吗？", u"确定", u"取消"); }));
       // Shown, faded in, and the owner disabled meanwhile.
-      ASSERT_TRUE(WaitUntil([&] { return BoxOf(scene.box) && BoxOf(scene.box)->GetWindowAlpha() == 255; }));
+      ASSERT_TRUE(WaitUntil([&] { return Shown(scene.box); }));
       EXPECT_FALSE(OnUi<bool>([&] { return platform::IsWindowEnabled(scene.owner); }));
       if (c.button) {
         const platform::Point at = OnUi<platform::Point>([&] { return CentreOf(scene.box, c.button); });
@@ -221,7 +227,7 @@ TEST_F(MsgBoxTest, ButtonsFollowTheirTextsAndTheTextSetsTheHeight) {
   RunWithUser([&](::Display*) {
     const std::u16string one_line = u"要继续吗？";
     ASSERT_TRUE(OnUi<bool>([&] { return ShowBoxOver(&scene, one_line, u"", u"取消"); }));
-    ASSERT_TRUE(WaitUntil([&] { return BoxOf(scene.box)->GetWindowAlpha() == 255; }));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(scene.box); }));
     struct Seen {
       bool yes_visible = true;
       bool no_visible = false;
@@ -258,7 +264,7 @@ TEST_F(MsgBoxTest, ButtonsFollowTheirTextsAndTheTextSetsTheHeight) {
     // Two lines: the box grows downward, the content keeps its width.
     const std::u16string two_lines = u"应用程序正在运行，请先关闭它，然后点击重试继续安装；或者点击强制关闭。";
     ASSERT_TRUE(OnUi<bool>([&] { return ShowBoxOver(&scene, two_lines, u"重试", u"强制关闭"); }));
-    ASSERT_TRUE(WaitUntil([&] { return BoxOf(scene.box)->GetWindowAlpha() == 255; }));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(scene.box); }));
     const Seen long_text = look();
     EXPECT_TRUE(long_text.yes_visible);
     EXPECT_EQ(long_text.content_width, 300);
