@@ -222,11 +222,21 @@ void Box::DestroyChild(std::unique_ptr<Control> child) {
   // Otherwise it goes here, at once.
 }
 
+void Box::DestroyOrRelease(std::unique_ptr<Control> child) {
+  if (auto_destroy_) {
+    DestroyChild(std::move(child));
+  } else {
+    // Auto-destroy off: the caller that removes a child owns it from here on
+    // (DetachChild is the way to get it back as an owner).
+    (void)child.release();
+  }
+}
+
 bool Box::RemoveChild(Control* child) {
   std::unique_ptr<Control> detached = DetachChild(child);
   if (!detached) return false;
   RequestLayout();
-  if (auto_destroy_) DestroyChild(std::move(detached));
+  DestroyOrRelease(std::move(detached));
   return true;
 }
 
@@ -240,7 +250,7 @@ void Box::RemoveAll() {
   items_.clear();
   for (auto& child : items) {
     child->SetOwner(child->GetWindow(), nullptr, false);
-    DestroyChild(std::move(child));
+    DestroyOrRelease(std::move(child));
   }
   RequestLayout();
 }

@@ -42,6 +42,8 @@ class Box : public Control {
   virtual bool RemoveChild(Control* child);
   virtual bool RemoveChildAt(size_t index);
   virtual void RemoveAll();
+  // Off: RemoveChild and RemoveAll let the removed children go unharmed and
+  // the caller owns them; a box that is destroyed still deletes what it holds.
   virtual bool IsAutoDestroy() const { return auto_destroy_; }
   virtual void SetAutoDestroy(bool on) { auto_destroy_ = on; }
   virtual bool IsDelayedDestroy() const { return delayed_destroy_; }
@@ -66,6 +68,8 @@ class Box : public Control {
 
  private:
   void DestroyChild(std::unique_ptr<Control> child);
+  // Destroys a child taken out of the list, or lets it go when auto-destroy is off.
+  void DestroyOrRelease(std::unique_ptr<Control> child);
 
   std::unique_ptr<Layout> layout_;
   ControlList items_;
