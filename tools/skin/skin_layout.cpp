@@ -128,7 +128,7 @@ int BuildLaidOutSkin(const std::vector<std::string>& args, const std::vector<std
   ui::SkinBuilder builder;
   std::unique_ptr<ui::Control> root = builder.Build(ui::Utf8ToUtf16(skin_name), nullptr, skin->window.get());
   if (!root) {
-    const std::string message = ui::Utf16ToUtf8(builder.Document().LastErrorMessage());
+    const std::string message = ui::Utf16ToUtf8(builder.ErrorMessage());
     std::printf("%s\n", message.empty() ? "no control built" : message.c_str());
     return kExitParseError;
   }

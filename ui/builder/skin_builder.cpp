@@ -166,8 +166,33 @@ bool SkinBuilder::LoadGlobal(std::u16string_view source) {
   return true;
 }
 
+std::u16string_view SkinBuilder::ErrorMessage() const {
+  if (!abort_message_.empty()) return abort_message_;
+  return document_.LastErrorMessage();
+}
+
+void SkinBuilder::Abort(std::u16string message) {
+  for (SkinBuilder* builder = this; builder; builder = builder->includer_) {
+    builder->failed_ = true;
+    if (builder->abort_message_.empty()) builder->abort_message_ = message;
+  }
+}
+
+bool SkinBuilder::AbortOnBrokenClass(const Control& control) {
+  if (control.GetBrokenClass().empty()) return false;
+  Abort(u"Class expands into itself or too far: " + control.GetBrokenClass());
+  return true;
+}
+
+SkinBuilder* SkinBuilder::Outermost() {
+  SkinBuilder* builder = this;
+  while (builder->includer_) builder = builder->includer_;
+  return builder;
+}
+
 Control* SkinBuilder::Run(std::u16string_view source, WindowHost* window, Box* parent, Box* target,
                           std::unique_ptr<Control>* top) {
+  source_.assign(source);
   if (!Load(source)) {
     failed_ = true;
     return nullptr;
@@ -185,9 +210,11 @@ Control* SkinBuilder::Run(std::u16string_view source, WindowHost* window, Box* p
   while (first.IsValid() && IsResourceElement(first.Name())) first = first.NextSibling();
   if (!first.IsValid()) return nullptr;
 
-  if (!target) return CreateControls(root.FirstChild(), parent, top);
+  // The root sits at base_depth_ + 1, its children one deeper.
+  if (!target) return CreateControls(root.FirstChild(), parent, top, base_depth_ + 2);
   for (size_t i = 0; i < first.AttributeCount(); ++i) target->SetAttribute(first.AttributeName(i), first.AttributeValue(i));
-  CreateControls(first.FirstChild(), target, nullptr);
+  if (AbortOnBrokenClass(*target)) return nullptr;
+  CreateControls(first.FirstChild(), target, nullptr, base_depth_ + 3);
   return failed_ ? nullptr : target;
 }
 
@@ -278,7 +305,35 @@ void SkinBuilder::ApplyResourceChildren(MarkupNode root) {
   }
 }
 
-Control* SkinBuilder::CreateControls(MarkupNode node, Control* parent, std::unique_ptr<Control>* top) {
+void SkinBuilder::BuildInclude(MarkupNode node, Control* parent, size_t depth) {
+  int count = 1;
+  if (auto text = node.FindAttribute(u"count")) count = ParseInt(*text);
+  std::u16string source;
+  if (!node.FindAttribute(u"source", source, kMaxIncludeSource) || count < 1) return;
+  for (SkinBuilder* builder = this; builder; builder = builder->includer_) {
+    if (builder->source_ == source) return Abort(u"Include of a file that is being built: " + source);
+  }
+  Box* box = dynamic_cast<Box*>(parent);
+  for (int i = 0; i < count && !failed_; ++i) {
+    if (++Outermost()->includes_ > kMaxIncludes) return Abort(u"Too many includes");
+    SkinBuilder builder;
+    builder.includer_ = this;
+    builder.base_depth_ = depth - 1;  // the included root takes the Include element's place
+    if (box) {
+      builder.BuildInto(source, factory_, window_, box);
+    } else {
+      builder.Build(source, factory_, window_);  // nowhere to put them
+    }
+  }
+}
+
+Control* SkinBuilder::CreateControls(MarkupNode node, Control* parent, std::unique_ptr<Control>* top,
+                                     size_t depth) {
+  // One document is bounded by the reader; includes add to the depth of their place.
+  if (node.IsValid() && depth > MarkupDocument::kMaxDepth) {
+    Abort(std::u16string(u"Elements nested too deeply"));
+    return nullptr;
+  }
   Control* first = nullptr;
   for (; node.IsValid() && !failed_; node = node.NextSibling()) {
     const std::u16string_view kind = node.Name();
@@ -287,19 +342,7 @@ Control* SkinBuilder::CreateControls(MarkupNode node, Control* parent, std::uniq
 
     // Pass 2: includes put their controls straight into the parent.
     if (kind == u"Include") {
-      int count = 1;
-      if (auto text = node.FindAttribute(u"count")) count = ParseInt(*text);
-      std::u16string source;
-      if (!node.FindAttribute(u"source", source, kMaxIncludeSource) || count < 1) continue;
-      Box* box = dynamic_cast<Box*>(parent);
-      for (int i = 0; i < count; ++i) {
-        SkinBuilder builder;
-        if (box) {
-          builder.BuildInto(source, factory_, window_, box);
-        } else {
-          builder.Build(source, factory_, window_);  // nowhere to put them
-        }
-      }
+      BuildInclude(node, parent, depth);
       continue;
     }
 
@@ -321,10 +364,11 @@ Control* SkinBuilder::CreateControls(MarkupNode node, Control* parent, std::uniq
     for (size_t i = 0; i < node.AttributeCount(); ++i) {
       control->SetAttribute(node.AttributeName(i), node.AttributeValue(i));
     }
+    if (AbortOnBrokenClass(*control)) return nullptr;
 
     // Pass 5: children, then into the parent.
     if (node.HasChildren()) {
-      CreateControls(node.FirstChild(), control.get(), nullptr);
+      CreateControls(node.FirstChild(), control.get(), nullptr, depth + 1);
       if (failed_) return nullptr;
     }
     Control* raw = control.get();

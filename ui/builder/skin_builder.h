@@ -23,8 +23,17 @@ class WindowHost;
 // name relative to the resource folder (from the skin package when one is
 // open and holds it, else from disk). Every build returns nothing when the
 // markup cannot be loaded or a control is placed under a non-container.
+//
+// Skins are input, so a build also fails, includes and all, when an include
+// names a file that is already being built, when elements nest deeper than
+// MarkupDocument::kMaxDepth counting through includes, when one build expands
+// more than kMaxIncludes includes, or when a control's "class" expands into
+// itself or too far (ClassExpansion). ErrorMessage() then says which.
 class SkinBuilder {
  public:
+  // Includes one build may expand, repetitions of "count" and nested ones included.
+  static constexpr int kMaxIncludes = 1000;
+
   // Makes a control for an element name, or nothing.
   using Creator = std::function<std::unique_ptr<Control>()>;
 
@@ -46,6 +55,9 @@ class SkinBuilder {
   bool LoadGlobal(std::u16string_view source);
 
   const MarkupDocument& Document() const { return document_; }
+  // Why the last build failed: the builder's own reason, else the markup
+  // reader's message (empty when the build did not fail for either).
+  std::u16string_view ErrorMessage() const;
 
   // Adds a name to the element table (for control classes that live in
   // other parts of the framework).
@@ -61,7 +73,16 @@ class SkinBuilder {
   // Root attributes and resource children; then the controls.
   Control* Run(std::u16string_view source, WindowHost* window, Box* parent, Box* target,
                std::unique_ptr<Control>* top);
-  Control* CreateControls(MarkupNode first, Control* parent, std::unique_ptr<Control>* top);
+  // `depth`: nesting depth of the elements in the list, counted from the
+  // outermost including document's root.
+  Control* CreateControls(MarkupNode first, Control* parent, std::unique_ptr<Control>* top, size_t depth);
+  void BuildInclude(MarkupNode node, Control* parent, size_t depth);
+  // Ends the whole build, the builders that include this one too.
+  void Abort(std::u16string message);
+  // Aborts when the control's attributes met a broken "class"; true then.
+  bool AbortOnBrokenClass(const Control& control);
+  // The builder that started the whole build (this one when nothing includes it).
+  SkinBuilder* Outermost();
   void ApplyRootAttributes(MarkupNode root);
   void ApplyResourceChildren(MarkupNode root);
   void AttachEventElement(MarkupNode node, Control* parent, bool bubbled);
@@ -70,6 +91,12 @@ class SkinBuilder {
   ControlFactory factory_;
   WindowHost* window_ = nullptr;
   bool failed_ = false;
+  std::u16string abort_message_;
+  // Set on the builders that an "Include" starts.
+  SkinBuilder* includer_ = nullptr;
+  std::u16string source_;
+  size_t base_depth_ = 0;  // depth of the element the included root replaces, minus one
+  int includes_ = 0;       // counted on the outermost builder
 };
 
 }  // namespace ui

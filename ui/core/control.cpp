@@ -403,6 +403,8 @@ void Control::SetAttribute(std::u16string_view name, std::u16string_view value) 
 
   if (name == u"class") {
     for (std::u16string_view class_name : SplitWords(value)) {
+      ClassExpansion::Scope scope(class_expansion_, class_name);
+      if (!scope.entered()) continue;
       std::u16string list = Res().LookupClassStyle(class_name);
       if (list.empty() && window_) list = window_->GetClassAttributes(class_name);
       if (!list.empty()) ApplyAttributeText(list);

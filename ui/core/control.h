@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/core/animation_player.h"
+#include "ui/core/class_expansion.h"
 #include "ui/core/control_image.h"
 #include "ui/core/event_args.h"
 #include "ui/core/event_listeners.h"
@@ -125,6 +126,9 @@ class Control : public PlaceHolder {
 
   // Applies an attribute list name="value" name="value" ... in order.
   void ApplyAttributeText(std::u16string_view list);
+  // A "class" that expanded into itself or too far and was not applied; empty
+  // when there was none.
+  const std::u16string& GetBrokenClass() const { return class_expansion_.broken_class(); }
 
   // Handlers attached by program code and by markup "Event" elements.
   void AttachEvent(EventType type, EventCallback callback);
@@ -240,6 +244,7 @@ class Control : public PlaceHolder {
   UiRect paint_rect_;
   bool in_resize_event_ = false;
   EventListeners listeners_;
+  ClassExpansion class_expansion_;
 
   // Animations: hot fade and alpha fade; the others are on/off switches.
   std::unique_ptr<AnimationPlayer> hot_fade_;

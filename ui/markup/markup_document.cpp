@@ -29,6 +29,7 @@ constexpr std::u16string_view kErrorAttributeString = u"Error while parsing attr
 constexpr std::u16string_view kErrorStartTagClosing = u"Expected start-tag closing";
 constexpr std::u16string_view kErrorEndTagStart = u"Expected end-tag start";
 constexpr std::u16string_view kErrorUnmatchedClosing = u"Unmatched closing tag";
+constexpr std::u16string_view kErrorTooDeep = u"Elements nested too deeply";
 
 #if defined(__SSE2__)
 // Whitespace eight characters at a time (codes 1 to 32; codes of 0x8000 and
@@ -310,6 +311,7 @@ bool MarkupDocument::Parse() {
         continue;
       }
 
+      if (open.size() >= kMaxDepth) return Fail(kErrorTooDeep, p);
       uint32_t index = reserve_element();
       MarkupElement* element = &elements_[index];
       element->start = static_cast<uint32_t>(p - base);

@@ -29,6 +29,10 @@ class MarkupDocument {
   static constexpr size_t kMaxFileBytes = 4u * 1024 * 1024;
   static constexpr size_t kMaxErrorMessage = 99;
   static constexpr size_t kMaxErrorLocation = 49;
+  // Deepest element nesting accepted (the root is at depth 1). The skin
+  // builder keeps to the same bound across its includes, so every walk of a
+  // built control tree stays this shallow.
+  static constexpr size_t kMaxDepth = 256;
   // Zero characters after the terminator, for scanners reading ahead.
   static constexpr size_t kScanPadding = 8;
 

@@ -106,6 +106,14 @@ TEST_F(LayoutCommandTest, BadArgumentsAndSkins) {
   Write("theme/basic/bad.xml", "<Window><HBox></Box></Window>");
   EXPECT_EQ(Tool("layout '" + Path("theme/basic/bad.xml") + "' --size 10,10", &out), 1);
   EXPECT_EQ(out, "Unmatched closing tag\n");
+  // Hostile skins are parse errors too, not crashes.
+  Write("theme/basic/loop.xml", "<Window><HBox><Include source=\"basic/loop.xml\"/></HBox></Window>");
+  EXPECT_EQ(Tool("layout '" + Path("theme/basic/loop.xml") + "' --size 10,10", &out), 1);
+  EXPECT_EQ(out, "Include of a file that is being built: basic/loop.xml\n");
+  Write("theme/basic/class.xml",
+        "<Window><Class name=\"c\" value=\"class=&quot;tile c&quot;\"/><HBox class=\"c\"/></Window>");
+  EXPECT_EQ(Tool("render '" + Path("theme/basic/class.xml") + "' --size 10,10 --out '" + Path("x.png") + "'", &out), 1);
+  EXPECT_EQ(out, "Class expands into itself or too far: c\n");
 }
 
 }  // namespace

@@ -89,6 +89,110 @@ TEST_F(SkinBuilderTest, ControlsUnderANonContainerStopTheBuild) {
   EXPECT_EQ(missing.Build(u"nothing.xml", nullptr, window_.get()), nullptr);
 }
 
+// Nested boxes, `depth` of them, around `inner`.
+std::string NestedBoxes(int depth, const std::string& inner) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<Box>";
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += "</Box>";
+  return text;
+}
+
+// Skins are input: a hostile one is a load failure that says why, never a
+// crash or a hang.
+TEST_F(SkinBuilderTest, HostileSkinsFailTheBuildWithTheirReason) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // theme files; the build starts at main.xml
+    const char* message;
+  };
+  const std::string fan_in = "<Window><Include source=\"leaf.xml\" count=\"40\"/></Window>";
+  const Case cases[] = {
+      {"class names itself",
+       {{"main.xml",
+         "<Window><Class name=\"a\" value=\"width=&quot;5&quot; class=&quot;a&quot;\"/>"
+         "<HBox><Control class=\"a\"/></HBox></Window>"}},
+       "Class expands into itself or too far: a"},
+      {"classes name each other",
+       {{"main.xml",
+         "<Window><Class name=\"a\" value=\"class=&quot;b&quot;\"/><Class name=\"b\" value=\"class=&quot;a&quot;\"/>"
+         "<HBox><Control class=\"x a\"/></HBox></Window>"}},
+       "Class expands into itself or too far: a"},
+      {"classes fan out", {{"main.xml", [] {
+         std::string text = "<Window>";
+         for (int i = 0; i < 12; ++i) {
+           std::string next = "c" + std::to_string(i + 1);
+           text += "<Class name=\"c" + std::to_string(i) + "\" value=\"class=&quot;" + next + " " + next + " " +
+                   next + " " + next + "&quot;\"/>";
+         }
+         return text + "<HBox><Control class=\"c0\"/></HBox></Window>";
+       }()}},
+       "Class expands into itself or too far: c12"},
+      {"target box class names itself",
+       {{"main.xml", "<Window><Class name=\"a\" value=\"class=&quot;a&quot;\"/><HBox class=\"a\"/></Window>"}},
+       "Class expands into itself or too far: a"},
+      {"include of its own file",
+       {{"main.xml", "<Window><HBox><Include source=\"main.xml\"/></HBox></Window>"}},
+       "Include of a file that is being built: main.xml"},
+      {"includes through another file",
+       {{"main.xml", "<Window><HBox><Include source=\"a.xml\"/></HBox></Window>"},
+        {"a.xml", "<Window><VBox><Include source=\"b.xml\"/></VBox></Window>"},
+        {"b.xml", "<Window><Include source=\"a.xml\"/></Window>"}},
+       "Include of a file that is being built: a.xml"},
+      {"thousands of nested boxes", {{"main.xml", "<Window>" + NestedBoxes(5000, "") + "</Window>"}},
+       "Elements nested too deeply"},
+      {"nesting deep through includes",
+       {{"main.xml", "<Window>" + NestedBoxes(200, "<Include source=\"deep.xml\"/>") + "</Window>"},
+        {"deep.xml", "<Window>" + NestedBoxes(100, "") + "</Window>"}},
+       "Elements nested too deeply"},
+      {"includes fan out",
+       {{"main.xml", "<Window><HBox><Include source=\"mid.xml\" count=\"40\"/></HBox></Window>"},
+        {"mid.xml", fan_in},
+        {"leaf.xml", "<Window><Control/></Window>"}},
+       "Too many includes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [file, text] : c.files) WriteThemeFile(file, text);
+    for (const char* source : {"main.xml", "target"}) {
+      SkinBuilder builder;
+      if (std::string(source) == "target") {
+        Box target;
+        target.SetWindow(window_.get());
+        EXPECT_EQ(builder.BuildIntoTarget(u"main.xml", nullptr, window_.get(), &target), nullptr);
+      } else {
+        EXPECT_EQ(builder.Build(u"main.xml", nullptr, window_.get()), nullptr);
+      }
+      EXPECT_EQ(Utf16ToUtf8(builder.ErrorMessage()), c.message);
+    }
+  }
+}
+
+// What the guards must not refuse: a class and a file used many times side by
+// side, and nesting right up to the limit through an include.
+TEST_F(SkinBuilderTest, RepeatedClassesAndIncludesAreNoCycle) {
+  WriteThemeFile("leaf.xml", "<Window><Control class=\"w w\"/></Window>");
+  WriteThemeFile("pair.xml", "<Window><Include source=\"leaf.xml\"/><Include source=\"leaf.xml\"/></Window>");
+  WriteThemeFile("deep.xml", "<Window>" + NestedBoxes(100, "<Control name=\"bottom\"/>") + "</Window>");
+  SkinBuilder builder;
+  std::unique_ptr<Control> root = builder.Build(
+      Utf8ToUtf16("<Window><Class name=\"w\" value=\"width=&quot;3&quot;\"/><Class name=\"v\" value=\"class=&quot;w w&quot;\"/>"
+                  "<HBox><Include source=\"pair.xml\" count=\"2\"/><Control name=\"v\" class=\"v v\"/>" +
+                  NestedBoxes(MarkupDocument::kMaxDepth - 104, "<Include source=\"deep.xml\"/>") +
+                  "</HBox></Window>"),
+      nullptr, window_.get());
+  ASSERT_NE(root, nullptr) << Utf16ToUtf8(builder.ErrorMessage());
+  EXPECT_TRUE(builder.ErrorMessage().empty());
+  window_->AttachRoot(std::move(root));
+  Box* row = static_cast<Box*>(window_->GetRoot());
+  EXPECT_EQ(row->GetCount(), 6u);  // four leaves, "v", the nested boxes
+  EXPECT_EQ(row->GetItemAt(0)->GetFixedWidth(), 3);
+  EXPECT_EQ(Find("v")->GetFixedWidth(), 3);
+  EXPECT_NE(Find("bottom"), nullptr);
+  window_->Arrange({100, 100});  // a layout pass down the deepest tree allowed
+  EXPECT_EQ(PosOf("bottom"), "15,0,100,100");  // after four leaves and "v", 3 wide each
+}
+
 TEST_F(SkinBuilderTest, BuildIntoATargetBoxTakesTheFirstElementsAttributes) {
   Box target;
   target.SetWindow(window_.get());

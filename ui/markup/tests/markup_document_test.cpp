@@ -41,6 +41,7 @@ const std::set<std::string> kMessages = {
     "Error while parsing attributes", "Expected attribute value",
     "Error while parsing attribute string", "Expected start-tag closing",
     "Expected end-tag start",      "Unmatched closing tag",
+    "Elements nested too deeply",
 };
 
 struct Case {
@@ -232,15 +233,26 @@ TEST(MarkupDocumentTest, ElementTableGrowth) {
   EXPECT_EQ(doc.ElementCapacity(), 2375u);
 }
 
-// Nesting is not bounded by the call stack.
-TEST(MarkupDocumentTest, DeepNesting) {
-  std::u16string text;
-  const int depth = 200000;
-  for (int i = 0; i < depth; ++i) text += u"<a>";
-  for (int i = 0; i < depth; ++i) text += u"</a>";
+// Nesting is bounded by a depth limit, never by the call stack: the deepest
+// text allowed loads, one level more fails at the element that goes too deep.
+TEST(MarkupDocumentTest, NestingDepthLimit) {
+  auto nested = [](size_t depth) {
+    std::u16string text;
+    for (size_t i = 0; i < depth; ++i) text += u"<a>";
+    for (size_t i = 0; i < depth; ++i) text += u"</a>";
+    return text;
+  };
   MarkupDocument doc;
-  ASSERT_TRUE(doc.LoadFromText(text));
-  EXPECT_EQ(doc.Elements().size(), static_cast<size_t>(depth) + 1);
+  ASSERT_TRUE(doc.LoadFromText(nested(MarkupDocument::kMaxDepth)));
+  EXPECT_EQ(doc.Elements().size(), MarkupDocument::kMaxDepth + 1);
+  for (size_t depth : {MarkupDocument::kMaxDepth + 1, size_t{200000}}) {
+    SCOPED_TRACE(depth);
+    EXPECT_FALSE(doc.LoadFromText(nested(depth)));
+    EXPECT_EQ(doc.LastErrorMessage(), u"Elements nested too deeply");
+    const std::u16string_view after = depth == MarkupDocument::kMaxDepth + 1 ? u"a></a></a>" : u"a><a><a>";
+    EXPECT_EQ(doc.LastErrorLocation().substr(0, after.size()), after);
+    EXPECT_FALSE(doc.GetRoot().IsValid());
+  }
 }
 
 class MarkupFileTest : public ::testing::Test {
