@@ -8,7 +8,7 @@ namespace nbase {
 
 class TimeTicks {
  public:
-  // Any thread; takes the clock's lock to carry the wrap-around count.
+  // Any thread; takes the clock's lock (WrappingTickClock).
   static int64_t Now();
 };
 
