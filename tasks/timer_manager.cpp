@@ -74,7 +74,12 @@ void TimerManager::Poll() {
     TimerEntry entry = std::move(const_cast<TimerEntry&>(top));
     queue_.pop();
     if (entry.flag.expired()) continue;  // owner gone: dropped unrun
+    // While the entry is out, a nested loop in its closure may poll and find
+    // the queue empty; the ticker must outlive that poll, or the entry put back
+    // below would never be woken again.
+    ++entries_running_;
     entry.task();
+    --entries_running_;
     if (entry.count == -1 || entry.count >= 2) {
       if (entry.count != -1) --entry.count;
       // Due at this poll's start plus the period, so a zero period waits a poll.
@@ -82,7 +87,7 @@ void TimerManager::Poll() {
       queue_.push(std::move(entry));
     }
   }
-  if (queue_.empty()) KillTimer();
+  if (queue_.empty() && entries_running_ == 0) KillTimer();
 }
 
 }  // namespace nbase

@@ -53,6 +53,7 @@ class TimerManager {
   void KillTimer();
 
   std::priority_queue<TimerEntry> queue_;
+  int entries_running_ = 0;  // entries taken off the queue whose closure runs
   const int64_t frequency_;
   bool fast_mode_ = true;
   std::unique_ptr<MultimediaTimer> timer_;

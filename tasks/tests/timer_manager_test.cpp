@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/messages/tests/watchdog.h"
 #include "tasks/tests/test_loops.h"
@@ -95,6 +97,41 @@ TEST_F(TimerManagerTest, FarTimerSwitchesToOneLongTickAndANearOneBackToSixteen) 
   RunUntil([&] { return near_runs == 1 && !manager_->is_fast_mode(); });
   EXPECT_EQ(far_runs, 0);
   owner.Cancel();  // the far timer is dropped at its due time; nothing else changes
+}
+
+TEST_F(TimerManagerTest, TimersDueInOnePollRunInDueOrder) {
+  WeakCallbackFlag owner;
+  std::vector<int> order;
+  for (int elapse : {30, 10, 20}) {
+    manager_->AddTimer(owner.GetWeakFlag(), [&order, elapse] { order.push_back(elapse); }, elapse, 1);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));  // all due before the first poll
+  RunUntil([&] { return order.size() == 3; });
+  EXPECT_EQ(order, (std::vector<int>{10, 20, 30}));
+}
+
+// A caret or an animation that meets a modal prompt: the forever timer's
+// closure runs a nested loop, whose polls see the queue without it.
+TEST_F(TimerManagerTest, ForeverTimerKeepsTickingAfterANestedLoopInItsClosure) {
+  WeakCallbackFlag caret;
+  int runs = 0;
+  bool nested_done = false;
+  manager_->AddTimer(caret.GetWeakFlag(), [&] {
+        if (++runs != 1) return;
+        MessageLoop* loop = MessageLoop::current();
+        loop->PostDelayedTask([&nested_done] {
+              nested_done = true;
+              MessageLoop::current()->Quit();
+            }, TimeDelta::FromMilliseconds(100));  // several ticker periods
+        loop->Run();
+      }, 5, -1);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  RunUntil([&] { return runs >= 4 || std::chrono::steady_clock::now() > give_up; });
+  EXPECT_TRUE(nested_done);
+  ASSERT_GE(runs, 4);
+  caret.Cancel();
+  RunUntil([&] { return manager_->pending_count() == 0; });
+  EXPECT_EQ(manager_->timer_period_ms(), 0u);
 }
 
 }  // namespace
