@@ -25,6 +25,9 @@ ThreadTlsData* FrameworkThread::GetTlsData() { return tls_data; }
 
 bool FrameworkThread::StartWithLoop(MessageLoop::Type type, Dispatcher* dispatcher) {
   if (message_loop()) return true;
+  // A body whose loop ended by itself may still be finishing and reads the
+  // fields below: join it before they change.
+  Close();
   loop_type_ = type;
   dispatcher_ = dispatcher;
   if (!Create()) return false;

@@ -7,6 +7,9 @@ namespace nbase {
 Thread::~Thread() { Close(); }
 
 bool Thread::Create() {
+  // A body that ended by itself leaves its std::thread joinable, and assigning
+  // over a joinable one terminates the process: join it first.
+  Close();
   try {
     handle_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {

@@ -15,7 +15,8 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts the thread at once; false (and no thread) when the system refuses one.
+  // Starts the thread at once, after joining a previous one (which must have
+  // ended or be ending); false (and no thread) when the system refuses one.
   bool Create();
   // Waits without time-out for the thread to end; nothing when there is none.
   void Close();

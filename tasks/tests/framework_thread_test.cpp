@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -85,6 +86,62 @@ TEST_F(FrameworkThreadTest, PostsByIdentifierRunOnTheRegisteredThreadUntilCleanu
   EXPECT_FALSE(ran);
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(ThreadManager::GetMessageLoopProxy(kThreadGlobalMisc), nullptr);
+}
+
+// The UI thread's shape: the calling thread runs the body with a window-message
+// loop, its Init starts a worker, and work comes back to it by identifier.
+TEST_F(FrameworkThreadTest, BodyOnTheCallingThreadTakesPostsByIdentifierThenCleansUp) {
+  class UIThread : public RegisteredThread {
+   public:
+    UIThread() : RegisteredThread("ui", kThreadUI) {}
+    RegisteredThread misc{"misc", kThreadGlobalMisc};
+    std::thread::id answered_on;
+    int answer = 0;
+
+   protected:
+    void Init() override {
+      RegisteredThread::Init();
+      ASSERT_TRUE(misc.StartWithLoop(MessageLoop::kDefaultMessageLoop));
+      ThreadManager::PostTask(kThreadGlobalMisc, [this] {
+        const int computed = 42;  // worker's result, handed back to the UI thread
+        ThreadManager::PostTask(kThreadUI, [this, computed] {
+          answered_on = std::this_thread::get_id();
+          answer = computed;
+          MessageLoop::current()->Quit();
+        });
+      });
+    }
+    void Cleanup() override {
+      misc.Stop();
+      RegisteredThread::Cleanup();
+    }
+  } ui;
+  ui.RunOnCurrentThreadWithLoop(MessageLoop::kUIMessageLoop);
+  EXPECT_TRUE(ui.registered);
+  EXPECT_EQ(ui.answer, 42);
+  EXPECT_EQ(ui.answered_on, std::this_thread::get_id());
+  EXPECT_TRUE(ui.cleaned_up);
+  EXPECT_TRUE(ui.misc.cleaned_up);
+  EXPECT_EQ(ui.message_loop(), nullptr);
+  EXPECT_EQ(FrameworkThread::GetTlsData(), nullptr);
+  for (int identifier : {kThreadUI, kThreadGlobalMisc}) {
+    EXPECT_EQ(ThreadManager::GetMessageLoopProxy(identifier), nullptr) << identifier;
+  }
+  EXPECT_FALSE(ThreadManager::PostTask(kThreadUI, [] {}));
+}
+
+TEST_F(FrameworkThreadTest, AThreadWhoseLoopEndedByItselfStartsAgain) {
+  RegisteredThread misc("misc", kThreadGlobalMisc);
+  ASSERT_TRUE(misc.StartWithLoop(MessageLoop::kDefaultMessageLoop));
+  ThreadManager::PostTask(kThreadGlobalMisc, [] { MessageLoop::current()->Quit(); });
+  while (misc.message_loop() != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(misc.cleaned_up);
+  ASSERT_TRUE(misc.StartWithLoop(MessageLoop::kDefaultMessageLoop));
+  EXPECT_EQ(misc.init_calls, 2);
+  EXPECT_TRUE(misc.registered);
+  EXPECT_EQ(RunOn(kThreadGlobalMisc, [] { return ThreadManager::QueryThreadId(); }), kThreadGlobalMisc);
+  misc.Stop();
+  EXPECT_FALSE(misc.IsRunning());
 }
 
 TEST_F(FrameworkThreadTest, StopRunsQueuedTasksAndDestroysDelayedOnesUnrun) {
