@@ -56,7 +56,10 @@ TestServer::TestServer(const std::vector<std::string>& args) {
                         Quote((folder_ / "env").string()) + " --log " +
                         Quote((folder_ / "log.jsonl").string()) + " --raw-dir " +
                         Quote((folder_ / "raw").string());
-  for (const auto& arg : args) command += " " + Quote(arg);
+  for (const auto& arg : args) {
+    command += ' ';
+    command += Quote(arg);
+  }
   command += " >/dev/null 2>" + Quote((folder_ / "stderr").string()) + " & echo $! > " +
              Quote((folder_ / "pid").string());
   if (std::system(command.c_str()) != 0) return;
