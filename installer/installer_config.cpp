@@ -28,8 +28,12 @@ bool IsDownloadFolderUsable(const std::u16string& folder, int32_t* error, uint64
     fault = platform::kEPathNotFound;
   } else if (!platform::IsFolder(path) && !platform::CreateFolderTree(path)) {
     fault = errno == EACCES || errno == EROFS ? platform::kEAccessDenied : platform::kEPathNotFound;
-  } else if (!platform::IsFolder(path)) {
+  } else if (std::optional<platform::PathAttributes> attributes = platform::GetPathAttributes(path);
+             !attributes || !attributes->is_folder) {
     fault = platform::kEPathNotFound;
+  } else if (attributes->read_only) {
+    // The setup could not be written there: the next candidate serves better.
+    fault = platform::kEAccessDenied;
   } else {
     std::optional<uint64_t> free_bytes = platform::FreeDiskSpace(path);
     if (!free_bytes || *free_bytes < min_free_bytes) fault = platform::kEDiskFull;

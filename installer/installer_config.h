@@ -28,7 +28,8 @@ struct InstallerConfig {
 };
 
 // Creates the folder (and its parents) when missing; true when it is a folder
-// afterwards on a file system with at least `min_free_bytes` free. `error` (may
+// afterwards that this user may write, on a file system with at least
+// `min_free_bytes` free. `error` (may
 // be null) gets the HRESULT of the fault on false.
 bool IsDownloadFolderUsable(const std::u16string& folder, int32_t* error = nullptr,
                             uint64_t min_free_bytes = kMinDownloadFolderFreeBytes);

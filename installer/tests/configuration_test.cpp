@@ -162,6 +162,18 @@ TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
   EXPECT_TRUE(fs::is_directory(small / "zorv" / "lumora" / "Files"));
   EXPECT_EQ(U8(config.DownloadFolder), (home_ / "Desktop").string() + "/");
   umount(small.c_str());
+
+  // A read-only desktop is skipped too: the setup could not be written there.
+  fs::path desktop = home_ / "Desktop";
+  ASSERT_EQ(mount("tmpfs", desktop.c_str(), "tmpfs", MS_RDONLY, "size=1g"), 0);
+  EXPECT_FALSE(IsDownloadFolderUsable(platform::Utf8ToUtf16(desktop.string()), &error, 1));
+  EXPECT_EQ(error, platform::kEAccessDenied);
+  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m"), 0);
+  config = Load(u"");
+  EXPECT_NE(U8(config.DownloadFolder), desktop.string() + "/");
+  EXPECT_FALSE(config.DownloadFolder.empty());
+  umount(small.c_str());
+  umount(desktop.c_str());
 }
 
 TEST_F(ConfigurationTest, InstalledStateFromBothStores) {
