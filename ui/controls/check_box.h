@@ -32,30 +32,11 @@ class CheckBoxTemplate : public ButtonTemplate<Base> {
   const ControlImage& GetSelectedStateImage(ControlState s) const { return selected_images_[Control::Index(s)]; }
 
   void SetAttribute(std::u16string_view name, std::u16string_view value) override {
-    static constexpr std::u16string_view kStates[] = {u"normal", u"hot", u"pushed", u"disabled"};
-    for (int s = 0; s < kControlStateCount; ++s) {
-      const std::u16string state(kStates[s]);
-      if (name == u"selected" + state + u"image") {
-        selected_images_[s].SetImageString(value);
-        return this->Repaint();
-      }
-      if (name == u"selectedfore" + state + u"image") {
-        selected_fore_images_[s].SetImageString(value);
-        return this->Repaint();
-      }
-      if (name == u"selected" + state + u"color") {
-        selected_colors_[s].assign(value);
-        return this->Repaint();
-      }
-    }
-    if (name == u"selected") {
-      SetSelected(ParseBool(value), true);
-    } else if (name == u"selectedtextcolor") {
-      selected_text_color_.assign(value);
-      this->Repaint();
-    } else {
-      ButtonTemplate<Base>::SetAttribute(name, value);
-    }
+    if (!CheckBoxAttributes().Apply(*this, name, value)) ButtonTemplate<Base>::SetAttribute(name, value);
+  }
+  void AppendAttributeNames(std::vector<std::u16string_view>* names) const override {
+    CheckBoxAttributes().AppendNames(names);
+    ButtonTemplate<Base>::AppendAttributeNames(names);
   }
 
   void PaintStateColors(IRenderContext* render) override {
@@ -90,6 +71,37 @@ class CheckBoxTemplate : public ButtonTemplate<Base> {
   }
 
  protected:
+  static const AttributeTable<CheckBoxTemplate>& CheckBoxAttributes() {
+    using K = CheckBoxTemplate;
+    using V = std::u16string_view;
+    // "selected<state>image", "selectedfore<state>image" and "selected<state>color".
+#define LUMORA_SELECTED_STATE_ATTRIBUTES(state, index)                                           \
+  {u"selected" state "image", [](K& k, V v) { return k.SetSelectedPart(k.selected_images_[index], v); }}, \
+  {u"selectedfore" state "image",                                                                 \
+   [](K& k, V v) { return k.SetSelectedPart(k.selected_fore_images_[index], v); }},                 \
+  {u"selected" state "color", [](K& k, V v) { return k.SetSelectedPart(k.selected_colors_[index], v); }}
+    static const AttributeTable<CheckBoxTemplate> table{
+        LUMORA_SELECTED_STATE_ATTRIBUTES("normal", 0),
+        LUMORA_SELECTED_STATE_ATTRIBUTES("hot", 1),
+        LUMORA_SELECTED_STATE_ATTRIBUTES("pushed", 2),
+        LUMORA_SELECTED_STATE_ATTRIBUTES("disabled", 3),
+        {u"selected", [](K& k, V v) { return k.SetSelected(ParseBool(v), true), IsBoolText(v); }},
+        {u"selectedtextcolor", [](K& k, V v) { return k.SetSelectedPart(k.selected_text_color_, v); }},
+    };
+#undef LUMORA_SELECTED_STATE_ATTRIBUTES
+    return table;
+  }
+  bool SetSelectedPart(ControlImage& image, std::u16string_view value) {
+    image.SetImageString(value);
+    this->Repaint();
+    return true;
+  }
+  bool SetSelectedPart(std::u16string& color, std::u16string_view value) {
+    color.assign(value);
+    this->Repaint();
+    return true;
+  }
+
   bool selected_ = false;
   std::u16string selected_text_color_;
   StateColors selected_colors_;

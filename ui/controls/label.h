@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "ui/core/attribute_table.h"
 #include "ui/core/attribute_value.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
@@ -80,37 +81,11 @@ class LabelTemplate : public Base {
   }
 
   void SetAttribute(std::u16string_view name, std::u16string_view value) override {
-    if (name == u"text") {
-      SetText(value);
-    } else if (name == u"textid") {
-      SetTextId(value);
-    } else if (name == u"font") {
-      SetFont(ParseInt(value));
-    } else if (name == u"normaltextcolor") {
-      SetStateTextColor(ControlState::Normal, value);
-    } else if (name == u"hottextcolor") {
-      SetStateTextColor(ControlState::Hot, value);
-    } else if (name == u"pushedtextcolor") {
-      SetStateTextColor(ControlState::Pushed, value);
-    } else if (name == u"disabledtextcolor") {
-      SetStateTextColor(ControlState::Disabled, value);
-    } else if (name == u"textpadding") {
-      SetTextPadding(ParseFrame(value));
-    } else if (name == u"align") {
-      ApplyAlign(value);
-    } else if (name == u"endellipsis") {
-      ParseBool(value) ? text_style_ |= kTextEndEllipsis : text_style_ &= ~kTextEndEllipsis;
-    } else if (name == u"linelimit") {
-      const bool on = ParseBool(value);
-      if (on != line_limit_) {
-        line_limit_ = on;
-        this->Repaint();
-      }
-    } else if (name == u"singleline") {
-      SetSingleLine(ParseBool(value));
-    } else {
-      Base::SetAttribute(name, value);
-    }
+    if (!LabelAttributes().Apply(*this, name, value)) Base::SetAttribute(name, value);
+  }
+  void AppendAttributeNames(std::vector<std::u16string_view>* names) const override {
+    LabelAttributes().AppendNames(names);
+    Base::AppendAttributeNames(names);
   }
 
   UiSize MeasureText(UiSize available) override {
@@ -197,6 +172,38 @@ class LabelTemplate : public Base {
   }
 
   // Words are looked for as substrings, so "vcenter" also contains "center".
+  static const AttributeTable<LabelTemplate>& LabelAttributes() {
+    using L = LabelTemplate;
+    using V = std::u16string_view;
+    static const AttributeTable<LabelTemplate> table{
+        {u"text", [](L& l, V v) { return l.SetText(v), true; }},
+        {u"textid", [](L& l, V v) { return l.SetTextId(v), true; }},
+        {u"font", [](L& l, V v) { return l.SetFont(ParseInt(v)), IsIntText(v); }},
+        {u"normaltextcolor", [](L& l, V v) { return l.SetStateTextColor(ControlState::Normal, v), true; }},
+        {u"hottextcolor", [](L& l, V v) { return l.SetStateTextColor(ControlState::Hot, v), true; }},
+        {u"pushedtextcolor", [](L& l, V v) { return l.SetStateTextColor(ControlState::Pushed, v), true; }},
+        {u"disabledtextcolor", [](L& l, V v) { return l.SetStateTextColor(ControlState::Disabled, v), true; }},
+        {u"textpadding", [](L& l, V v) { return l.SetTextPadding(ParseFrame(v)), IsIntListText(v, 4); }},
+        {u"align", [](L& l, V v) { return l.ApplyAlign(v), true; }},
+        {u"endellipsis",
+         [](L& l, V v) {
+           ParseBool(v) ? l.text_style_ |= kTextEndEllipsis : l.text_style_ &= ~kTextEndEllipsis;
+           return IsBoolText(v);
+         }},
+        {u"linelimit",
+         [](L& l, V v) {
+           const bool on = ParseBool(v);
+           if (on != l.line_limit_) {
+             l.line_limit_ = on;
+             l.Repaint();
+           }
+           return IsBoolText(v);
+         }},
+        {u"singleline", [](L& l, V v) { return l.SetSingleLine(ParseBool(v)), IsBoolText(v); }},
+    };
+    return table;
+  }
+
   void ApplyAlign(std::u16string_view value) {
     auto has = [value](std::u16string_view word) { return value.find(word) != std::u16string_view::npos; };
     uint32_t& s = text_style_;

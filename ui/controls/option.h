@@ -68,14 +68,21 @@ class OptionTemplate : public CheckBoxTemplate<Base> {
   }
 
   void SetAttribute(std::u16string_view name, std::u16string_view value) override {
-    if (name == u"group") {
-      SetGroup(value);
-    } else {
-      CheckBoxTemplate<Base>::SetAttribute(name, value);
-    }
+    if (!OptionAttributes().Apply(*this, name, value)) CheckBoxTemplate<Base>::SetAttribute(name, value);
+  }
+  void AppendAttributeNames(std::vector<std::u16string_view>* names) const override {
+    OptionAttributes().AppendNames(names);
+    CheckBoxTemplate<Base>::AppendAttributeNames(names);
   }
 
  private:
+  static const AttributeTable<OptionTemplate>& OptionAttributes() {
+    static const AttributeTable<OptionTemplate> table{
+        {u"group", [](OptionTemplate& o, std::u16string_view v) { return o.SetGroup(v), true; }},
+    };
+    return table;
+  }
+
   std::u16string group_;
 };
 

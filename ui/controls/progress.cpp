@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/core/attribute_table.h"
+
 namespace ui {
 
 Progress::Progress() {
@@ -10,24 +12,32 @@ Progress::Progress() {
   SetFixedHeight(GlobalResources::Instance().ScaleValue(12), false);
 }
 
+namespace {
+
+const AttributeTable<Progress>& ProgressAttributes() {
+  using P = Progress;
+  using V = std::u16string_view;
+  static const AttributeTable<Progress> table{
+      {u"hor", [](P& p, V v) { return p.SetHorizontal(ParseBool(v)), IsBoolText(v); }},
+      {u"min", [](P& p, V v) { return p.SetMinValue(ParseInt(v)), IsIntText(v); }},
+      {u"max", [](P& p, V v) { return p.SetMaxValue(ParseInt(v)), IsIntText(v); }},
+      {u"value", [](P& p, V v) { return p.SetValue(ParseInt(v)), IsIntText(v); }},
+      {u"progressimage", [](P& p, V v) { return p.SetProgressImage(v), true; }},
+      {u"isstretchfore", [](P& p, V v) { return p.SetStretchForeImage(ParseBool(v)), IsBoolText(v); }},
+      {u"progresscolor", [](P& p, V v) { return p.SetProgressColor(SkipBlanks(v)), true; }},
+  };
+  return table;
+}
+
+}  // namespace
+
 void Progress::SetAttribute(std::u16string_view name, std::u16string_view value) {
-  if (name == u"hor") {
-    SetHorizontal(ParseBool(value));
-  } else if (name == u"min") {
-    SetMinValue(ParseInt(value));
-  } else if (name == u"max") {
-    SetMaxValue(ParseInt(value));
-  } else if (name == u"value") {
-    SetValue(ParseInt(value));
-  } else if (name == u"progressimage") {
-    SetProgressImage(value);
-  } else if (name == u"isstretchfore") {
-    SetStretchForeImage(ParseBool(value));
-  } else if (name == u"progresscolor") {
-    SetProgressColor(SkipBlanks(value));
-  } else {
-    LabelTemplate<Control>::SetAttribute(name, value);
-  }
+  if (!ProgressAttributes().Apply(*this, name, value)) LabelTemplate<Control>::SetAttribute(name, value);
+}
+
+void Progress::AppendAttributeNames(std::vector<std::u16string_view>* names) const {
+  ProgressAttributes().AppendNames(names);
+  LabelTemplate<Control>::AppendAttributeNames(names);
 }
 
 void Progress::SetHorizontal(bool horizontal) {

@@ -14,6 +14,7 @@ class Progress : public LabelTemplate<Control> {
   Progress();
 
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void AppendAttributeNames(std::vector<std::u16string_view>* names) const override;
   void PaintStateImages(IRenderContext* render) override;
 
   bool IsHorizontal() const { return horizontal_; }

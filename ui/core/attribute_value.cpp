@@ -73,6 +73,28 @@ UiSize ParsePair(std::u16string_view text) {
 
 bool ParseBool(std::u16string_view text) { return text == u"true"; }
 
+bool IsIntListText(std::u16string_view text, int count) {
+  size_t pos = 0;
+  for (int n = 0; n < count; ++n) {
+    if (n > 0) {
+      if (pos >= text.size()) return false;
+      ++pos;  // the separator
+    }
+    int ignored = 0;
+    const size_t end = ReadInt(text, pos, &ignored);
+    if (end == pos) return false;  // no digits
+    pos = end;
+  }
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  return pos == text.size();
+}
+
+bool IsIntText(std::u16string_view text) { return IsIntListText(text, 1); }
+
+bool IsBoolText(std::u16string_view text) { return text == u"true" || text == u"false"; }
+
+bool IsSizeText(std::u16string_view text) { return text == u"auto" || text == u"stretch" || IsIntText(text); }
+
 std::u16string_view SkipBlanks(std::u16string_view text) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;

@@ -11,6 +11,7 @@ namespace ui {
 
 // Readers for skin attribute values. They never fail: malformed text reads as
 // 0 (integers), false (booleans) or the numbers found so far (frames, pairs).
+// The Is*Text checks below say whether a text was well-formed.
 
 // Lenient decimal integer: leading blanks and one sign allowed, reading stops
 // at the first non-digit, no digits gives 0. Values beyond 32 bits saturate.
@@ -26,6 +27,14 @@ UiSize ParsePair(std::u16string_view text);
 
 // True exactly for "true".
 bool ParseBool(std::u16string_view text);
+
+// Whether a text is exactly what the readers above expect, for the skin check:
+// an integer (blanks around it allowed), `count` integers separated by one
+// character each, "true" or "false", or a size ("auto", "stretch", an integer).
+bool IsIntText(std::u16string_view text);
+bool IsIntListText(std::u16string_view text, int count);
+bool IsBoolText(std::u16string_view text);
+bool IsSizeText(std::u16string_view text);
 
 // Skips leading characters with codes 1 to 32.
 std::u16string_view SkipBlanks(std::u16string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/core/attribute_table.h"
 #include "ui/core/attribute_value.h"
 #include "ui/render/render_context.h"
 
@@ -129,13 +130,28 @@ void Box::DispatchEvent(EventArgs& event) {
   if (DeliverToListenersOf(event, true)) HandleEvent(event);
 }
 
+namespace {
+
+const AttributeTable<Box>& BoxAttributes() {
+  static const AttributeTable<Box> table{
+      {u"mousechild",
+       [](Box& b, std::u16string_view v) { return b.SetMouseChildEnabled(ParseBool(v)), IsBoolText(v); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+// The layout's attributes first, then the box's, then Control's.
 void Box::SetAttribute(std::u16string_view name, std::u16string_view value) {
-  if (layout_->SetAttribute(name, value)) return;
-  if (name == u"mousechild") {
-    SetMouseChildEnabled(ParseBool(value));
-    return;
-  }
+  if (layout_->SetAttribute(name, value) || BoxAttributes().Apply(*this, name, value)) return;
   Control::SetAttribute(name, value);
+}
+
+void Box::AppendAttributeNames(std::vector<std::u16string_view>* names) const {
+  layout_->AppendAttributeNames(names);
+  BoxAttributes().AppendNames(names);
+  Control::AppendAttributeNames(names);
 }
 
 void Box::PaintChildren(IRenderContext* render, const UiRect& paint_rect) {

@@ -27,6 +27,7 @@ class Box : public Control {
   Control* VisitControls(ControlVisitor visitor, void* data, unsigned flags, UiPoint point = {}) override;
   void DispatchEvent(EventArgs& event) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void AppendAttributeNames(std::vector<std::u16string_view>* names) const override;
   void PaintChildren(IRenderContext* render, const UiRect& paint_rect) override;
   void PreloadImages() override;
   void UnloadImages() override;

@@ -18,6 +18,8 @@
 namespace ui {
 
 class IRenderContext;
+template <typename T>
+class AttributeTable;
 
 enum class ControlState { Normal = 0, Hot = 1, Pushed = 2, Disabled = 3 };
 constexpr int kControlStateCount = 4;
@@ -95,7 +97,12 @@ class Control : public PlaceHolder {
   virtual bool ContainsPoint(UiPoint point) const;
   virtual void DispatchEvent(EventArgs& event);
   virtual bool HasHotState();
+  // Applies one markup attribute: each class looks in its own table and passes
+  // what it does not know to its base; Control reports a name nobody knew
+  // (see attribute_issues.h).
   virtual void SetAttribute(std::u16string_view name, std::u16string_view value);
+  // The attribute names this class understands, its bases' included.
+  virtual void AppendAttributeNames(std::vector<std::u16string_view>* names) const;
   virtual void PaintWithAlpha(IRenderContext* render, const UiRect& paint_rect);
   virtual void Paint(IRenderContext* render, const UiRect& paint_rect);
   virtual void PaintChildren(IRenderContext* render, const UiRect& paint_rect);
@@ -198,6 +205,9 @@ class Control : public PlaceHolder {
   static int Index(ControlState s) { return static_cast<int>(s); }
 
  protected:
+  // The markup attributes of Control itself.
+  static const AttributeTable<Control>& Attributes();
+
   // Shared picking of the state look; the check box swaps in its selected sets.
   void PaintStateColorsOf(IRenderContext* render, StateColors& colors);
   void PaintStateImagesOf(IRenderContext* render, StateImages& images);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/core/attribute_table.h"
 #include "ui/core/attribute_value.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
@@ -9,16 +10,25 @@
 
 namespace ui {
 
+namespace {
+
+const AttributeTable<Layout>& LayoutAttributes() {
+  using V = std::u16string_view;
+  static const AttributeTable<Layout> table{
+      {u"padding", [](Layout& l, V v) { return l.SetPadding(ParseFrame(v), true), IsIntListText(v, 4); }},
+      {u"childmargin", [](Layout& l, V v) { return l.SetChildMargin(ParseInt(v)), IsIntText(v); }},
+  };
+  return table;
+}
+
+}  // namespace
+
 bool Layout::SetAttribute(std::u16string_view name, std::u16string_view value) {
-  if (name == u"padding") {
-    SetPadding(ParseFrame(value), true);
-    return true;
-  }
-  if (name == u"childmargin") {
-    SetChildMargin(ParseInt(value));
-    return true;
-  }
-  return false;
+  return LayoutAttributes().Apply(*this, name, value);
+}
+
+void Layout::AppendAttributeNames(std::vector<std::u16string_view>* names) const {
+  LayoutAttributes().AppendNames(names);
 }
 
 void Layout::SetPadding(UiRect padding, bool scale) {

@@ -25,6 +25,7 @@ class Layout {
 
   // Returns whether `name` was a layout attribute.
   virtual bool SetAttribute(std::u16string_view name, std::u16string_view value);
+  virtual void AppendAttributeNames(std::vector<std::u16string_view>* names) const;
   // Places the children inside `rect` (already shrunk by the padding);
   // returns the size used.
   virtual UiSize ArrangeChildren(const ControlList& children, UiRect rect);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/core/attribute_table.h"
 #include "ui/core/attribute_value.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
@@ -9,18 +10,32 @@
 
 namespace ui {
 
+namespace {
+
+const AttributeTable<TileLayout>& TileAttributes() {
+  using V = std::u16string_view;
+  static const AttributeTable<TileLayout> table{
+      {u"itemsize",
+       [](TileLayout& l, V v) {
+         const UiSize size = ParsePair(v);
+         const GlobalResources& res = GlobalResources::Instance();
+         l.SetItemSize({res.ScaleValue(size.cx), res.ScaleValue(size.cy)});
+         return IsIntListText(v, 2);
+       }},
+      {u"columns", [](TileLayout& l, V v) { return l.SetColumns(ParseInt(v)), IsIntText(v); }},
+  };
+  return table;
+}
+
+}  // namespace
+
 bool TileLayout::SetAttribute(std::u16string_view name, std::u16string_view value) {
-  if (name == u"itemsize") {
-    const UiSize size = ParsePair(value);
-    const GlobalResources& res = GlobalResources::Instance();
-    SetItemSize({res.ScaleValue(size.cx), res.ScaleValue(size.cy)});
-    return true;
-  }
-  if (name == u"columns") {
-    SetColumns(ParseInt(value));
-    return true;
-  }
-  return Layout::SetAttribute(name, value);
+  return TileAttributes().Apply(*this, name, value) || Layout::SetAttribute(name, value);
+}
+
+void TileLayout::AppendAttributeNames(std::vector<std::u16string_view>* names) const {
+  TileAttributes().AppendNames(names);
+  Layout::AppendAttributeNames(names);
 }
 
 void TileLayout::SetItemSize(UiSize size) {

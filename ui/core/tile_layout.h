@@ -9,6 +9,7 @@ namespace ui {
 class TileLayout : public Layout {
  public:
   bool SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void AppendAttributeNames(std::vector<std::u16string_view>* names) const override;
   UiSize ArrangeChildren(const ControlList& children, UiRect rect) override;
   UiSize MeasureChildren(const ControlList& children, UiSize available) override;
 

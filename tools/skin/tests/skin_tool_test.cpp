@@ -64,6 +64,19 @@ TEST_F(SkinToolTest, CheckFiles) {
   EXPECT_EQ(empty.out, "File is empty\n");
 }
 
+// Attributes no control understands are warnings on standard error; the skin
+// still checks "ok" with exit code 0, as it loads as before.
+TEST_F(SkinToolTest, CheckWarnsAboutAttributesNotUnderstood) {
+  ToolRun run = Tool({"check", Write("warn.xml",
+                                     "<Window size=\"600,400\"><VBox><Label txet=\"a\" visible=\"yes\"/>"
+                                     "<Button text=\"b\" width=\"80\"/></VBox></Window>")});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "ok\n");
+  EXPECT_EQ(run.err,
+            "lumora-skin: warning: unknown attribute \"txet\" on <Label>\n"
+            "lumora-skin: warning: attribute visible=\"yes\" on <Label>: value not understood\n");
+}
+
 TEST_F(SkinToolTest, TreePrintsElementsAndAttributesInOrder) {
   ToolRun tree = Tool({"tree", Write("tree.xml",
                                  "<Window size=\"600,400\" caption=\"0,0,0,36\">\n"
