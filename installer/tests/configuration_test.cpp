@@ -150,7 +150,7 @@ TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
   if (geteuid() != 0) GTEST_SKIP() << "needs a small file system of its own (mount as root)";
   fs::path small = home_ / "data";
   fs::create_directories(small);
-  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m"), 0);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "mounting is not allowed here";
   int32_t error = 0;
   const std::u16string folder = platform::Utf8ToUtf16((small / "a" / "b").string());
   EXPECT_TRUE(IsDownloadFolderUsable(folder, &error, 1048576));

@@ -127,7 +127,7 @@ TEST_F(DownloadJobTest, FullDiskFailsEveryAttempt) {
   ASSERT_TRUE(server.running());
   fs::path folder = server.folder() / "small";
   fs::create_directories(folder);
-  ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m"), 0);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "mounting is not allowed here";
   {
     EngineHarness engine;
     Configure(engine, server, folder);

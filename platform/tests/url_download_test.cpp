@@ -178,6 +178,22 @@ TEST(UrlDownloadTest, DestinationFaults) {
   std::filesystem::permissions(read_only, std::filesystem::perms::owner_all);
 }
 
+// Proxies come from the environment, as curl reads them: the test server's
+// statistics listener serves as the proxy (it routes by the address's path).
+TEST(UrlDownloadTest, ProxyFromTheEnvironment) {
+  TestServer server({"--setup-size", std::to_string(kSetupSize)});
+  ASSERT_TRUE(server.running());
+  test::TempDir dir;
+  const std::string url = "http://lumora-mirror.invalid/caller?c=site&a=downloadPackage&coopcom=zorv&channel=x";
+  test::ScopedEnv proxy("http_proxy", server.Address("LUMORA_STATS_SERVER"));
+  RecordingCallback callback;
+  UrlDownloader downloader;
+  EXPECT_EQ(downloader.DownloadToFile(url, (dir.path() / "f").string(), &callback), kSOk);
+  EXPECT_EQ(FileSize(dir.path() / "f"), static_cast<int64_t>(kSetupSize));
+  test::ScopedEnv bypass("no_proxy", "lumora-mirror.invalid");
+  EXPECT_EQ(downloader.DownloadToFile(url, (dir.path() / "g").string(), &callback), kInetEResourceNotFound);
+}
+
 TEST(UrlDownloadTest, AMirrorThatStopsSendingTimesOut) {
   TestServer server({"--fault", "cdn=slow", "--slow-rate", "200"});
   ASSERT_TRUE(server.running());
