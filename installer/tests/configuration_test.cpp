@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "installer/installer_config.h"
 #include "installer/shell/registry_strings.h"
 #include "installer/shell/tests/temp_user_hive.h"
+#include "installer/tests/engine_harness.h"
 #include "platform/process.h"
 #include "platform/registry_key.h"
 #include "platform/url_download.h"
@@ -147,33 +147,31 @@ TEST_F(ConfigurationTest, FirstDownloadFolderIsCreated) {
 
 // The free-space rule on a file system of a known size: the limit itself passes.
 TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs a small file system of its own (mount as root)";
   fs::path small = home_ / "data";
-  fs::create_directories(small);
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "mounting is not allowed here";
   int32_t error = 0;
-  const std::u16string folder = platform::Utf8ToUtf16((small / "a" / "b").string());
-  EXPECT_TRUE(IsDownloadFolderUsable(folder, &error, 1048576));
-  EXPECT_FALSE(IsDownloadFolderUsable(folder, &error, 1048577));
-  EXPECT_EQ(error, platform::kEDiskFull);
+  {
+    ScopedTmpfs tmpfs(small.string(), "1m");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "needs a small file system of its own (mounting as root)";
+    const std::u16string folder = platform::Utf8ToUtf16((small / "a" / "b").string());
+    EXPECT_TRUE(IsDownloadFolderUsable(folder, &error, 1048576));
+    EXPECT_FALSE(IsDownloadFolderUsable(folder, &error, 1048577));
+    EXPECT_EQ(error, platform::kEDiskFull);
 
-  // Too small for a setup: the roaming folder is made but skipped; the desktop is next.
-  InstallerConfig config = Load(u"");
-  EXPECT_TRUE(fs::is_directory(small / "zorv" / "lumora" / "Files"));
-  EXPECT_EQ(U8(config.DownloadFolder), (home_ / "Desktop").string() + "/");
-  umount(small.c_str());
-
+    // Too small for a setup: the roaming folder is made but skipped; the desktop is next.
+    InstallerConfig config = Load(u"");
+    EXPECT_TRUE(fs::is_directory(small / "zorv" / "lumora" / "Files"));
+    EXPECT_EQ(U8(config.DownloadFolder), (home_ / "Desktop").string() + "/");
+  }
   // A read-only desktop is skipped too: the setup could not be written there.
+  ScopedTmpfs tmpfs(small.string(), "1m");
   fs::path desktop = home_ / "Desktop";
-  ASSERT_EQ(mount("tmpfs", desktop.c_str(), "tmpfs", MS_RDONLY, "size=1g"), 0);
+  ScopedTmpfs read_only(desktop.string(), "1g", true);
+  ASSERT_TRUE(tmpfs.mounted() && read_only.mounted());
   EXPECT_FALSE(IsDownloadFolderUsable(platform::Utf8ToUtf16(desktop.string()), &error, 1));
   EXPECT_EQ(error, platform::kEAccessDenied);
-  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m"), 0);
-  config = Load(u"");
+  InstallerConfig config = Load(u"");
   EXPECT_NE(U8(config.DownloadFolder), desktop.string() + "/");
   EXPECT_FALSE(config.DownloadFolder.empty());
-  umount(small.c_str());
-  umount(desktop.c_str());
 }
 
 TEST_F(ConfigurationTest, InstalledStateFromBothStores) {

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,21 +120,17 @@ TEST_F(DownloadJobTest, FaultMatrix) {
 
 // A download folder on a full disk fails every attempt with the disk's fault.
 TEST_F(DownloadJobTest, FullDiskFailsEveryAttempt) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs a small file system of its own (mount as root)";
   TestServer server;
   ASSERT_TRUE(server.running());
   fs::path folder = server.folder() / "small";
-  fs::create_directories(folder);
-  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "mounting is not allowed here";
-  {
-    EngineHarness engine;
-    Configure(engine, server, folder);
-    EXPECT_EQ(engine.RunDownload(), 1);
-    EXPECT_EQ(platform::Utf16ToUtf8(engine.DownloadErrorText),
-              "URLDownloadToFile hr = 80070070 size 1048576 windows pop time = 0");
-    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)), "There is not enough space on the disk.");
-  }
-  umount(folder.c_str());
+  ScopedTmpfs small(folder.string(), "1m");
+  if (!small.mounted()) GTEST_SKIP() << "needs a small file system of its own (mounting as root)";
+  EngineHarness engine;
+  Configure(engine, server, folder);
+  EXPECT_EQ(engine.RunDownload(), 1);
+  EXPECT_EQ(platform::Utf16ToUtf8(engine.DownloadErrorText),
+            "URLDownloadToFile hr = 80070070 size 1048576 windows pop time = 0");
+  EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)), "There is not enough space on the disk.");
 }
 
 // Without a usable download folder nothing is fetched and the reason is the folder's.

@@ -1,5 +1,9 @@
 #include "installer/tests/engine_harness.h"
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <regex>
 
 #include "installer/download_worker.h"
@@ -92,4 +96,14 @@ bool FetchStandInSetup(const TestServer& server, const std::string& path) {
   platform::UrlDownloader downloader;
   return downloader.DownloadToFile(server.Address("LUMORA_CDN_SERVER") + "/lumora/ZORVlumoraSetup.exe",
                                    path, &callback) == platform::kSOk;
+}
+
+ScopedTmpfs::ScopedTmpfs(const std::string& folder, const char* size, bool read_only) : folder_(folder) {
+  std::filesystem::create_directories(folder);
+  mounted_ = geteuid() == 0 &&
+             mount("tmpfs", folder.c_str(), "tmpfs", read_only ? MS_RDONLY : 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+ScopedTmpfs::~ScopedTmpfs() {
+  if (mounted_) umount(folder_.c_str());
 }

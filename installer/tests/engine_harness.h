@@ -53,5 +53,20 @@ std::vector<SeenReport> ReportsReceived(const TestServer& server);
 // The sources ("package", "cdn", ...) of the requests that were not reports, in order.
 std::vector<std::string> DownloadRequests(const TestServer& server);
 
+// A tmpfs mounted on `folder` for the life of the object (root only); mounted()
+// is false where mounting is not allowed, and the test then skips its case.
+class ScopedTmpfs {
+ public:
+  ScopedTmpfs(const std::string& folder, const char* size, bool read_only = false);
+  ~ScopedTmpfs();
+  ScopedTmpfs(const ScopedTmpfs&) = delete;
+  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
 // The stand-in setup the test server serves, fetched once into `path`.
 bool FetchStandInSetup(const TestServer& server, const std::string& path);
