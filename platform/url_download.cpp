@@ -191,6 +191,8 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, low_speed_bytes_);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_seconds_);
+  // Large reads: fewer callbacks and writes per byte (download_bench measured it).
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &ReportProgress);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -78,5 +79,47 @@ void BM_CurlCommand(benchmark::State& state) {
   Finish(state, cpu_ms);
 }
 BENCHMARK(BM_CurlCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The two side by side, taking turns within one run so both meet the same load
+// on the machine: the ratios are the service's figure over curl's.
+void BM_ServiceOverCurl(benchmark::State& state) {
+  if (!Server().running()) return state.SkipWithError("the test server did not start");
+  CBSCallbackImpl callback(&OnDownloadProgress);
+  platform::UrlDownloader downloader;
+  double service_s = 0, curl_s = 0, service_cpu = 0, curl_cpu = 0;
+  bool service_first = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      bool service = (turn == 0) == service_first;
+      auto start = std::chrono::steady_clock::now();
+      if (service) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        downloader.DownloadToFile(Address(), Destination(), &callback);
+        getrusage(RUSAGE_SELF, &after);
+        service_cpu += CpuMs(after) - CpuMs(before);
+      } else {
+        std::string url = Address(), out = Destination();
+        const char* argv[] = {"curl", "-s", "-o", out.c_str(), url.c_str(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+          return state.SkipWithError("curl is not installed");
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        curl_cpu += CpuMs(usage);
+      }
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      (service ? service_s : curl_s) += seconds;
+    }
+    service_first = !service_first;
+  }
+  state.counters["throughput_ratio"] = curl_s / service_s;
+  state.counters["cpu_ratio"] = service_cpu / curl_cpu;
+  state.counters["service_MiBps"] = state.iterations() * kFileSize / service_s / (1 << 20);
+  state.counters["curl_MiBps"] = state.iterations() * kFileSize / curl_s / (1 << 20);
+}
+BENCHMARK(BM_ServiceOverCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
