@@ -47,6 +47,13 @@ LResult DefDisplayProc(WindowHandle window, uint32_t message, WParam wparam, LPa
         case kScRestore: ShowWindow(window, kSwRestore); return 0;
         default: return 0;
       }
+    case kRButtonUp: {
+      // As on the desktop: a right click not taken by the window asks for its menu.
+      Point point{PointParamX(lparam), PointParamY(lparam)};
+      ClientToScreen(window, &point);
+      SendMessage(window, kContextMenu, window, MakePointParam(point.x, point.y));
+      return 0;
+    }
     case kNcCalcSize:
     case kNcPaint:
     case kGetMinMaxInfo:

@@ -14,10 +14,10 @@
 //   DestroyWindow(w);                                        // from messages/
 //
 // The procedure should hand what it does not handle to DefDisplayProc, which adds
-// the desktop's defaults (system commands, Alt+F4, hit test, cursor) to the queue's
-// DefWindowProc. All functions run on the thread that created the window and answer
-// false / 0 / an empty value for a handle that is not one of its windows, or when
-// no X server can be reached.
+// the desktop's defaults (system commands, Alt+F4, hit test, cursor, the context
+// menu after a right button-up) to the queue's DefWindowProc. All functions run
+// on the thread that created the window and answer false / 0 / an empty value for
+// a handle that is not one of its windows, or when no X server can be reached.
 
 #include <cstdint>
 #include <string>
