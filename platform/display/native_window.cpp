@@ -303,6 +303,16 @@ int DisplayDpi() {
   return c ? c->Dpi() : 96;
 }
 
+bool HasWindowManager() {
+  XConnection* connection = XConnection::ForCurrentThread();
+  return connection && connection->HasMoveResizeManager();
+}
+
+bool HasCompositor() {
+  XConnection* connection = XConnection::ForCurrentThread();
+  return connection && connection->HasCompositor();
+}
+
 bool FlushDisplay() {
   XConnection* c = XConnection::ForCurrentThread();
   if (!c) return false;

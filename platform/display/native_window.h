@@ -118,6 +118,12 @@ Rect VirtualScreenRect();
 // Dots per inch of the display (Xft.dpi, 96 without it).
 int DisplayDpi();
 
+// Whether a window manager that moves and resizes on request runs, and whether
+// a compositing manager blends windows with per-pixel alpha (without one a
+// layered window's transparent parts are cut away).
+bool HasWindowManager();
+bool HasCompositor();
+
 // Waits until the display server has handled every request made so far (after it,
 // a layered update is on screen). False without a server.
 bool FlushDisplay();

@@ -112,6 +112,7 @@ bool XEventSource::Show(XWindow* w, int command) {
       const MinMaxInfo info = QueryLimits(w);
       const MonitorInfo m = connection_->MonitorFromRect(w->normal_rect());
       w->set_state(ShowState::kMaximized);
+      if (connection_->HasMoveResizeManager()) w->SetMaximizedState(true);
       if (!was_visible || !w->visible()) {
         SendMessage(h, kShowWindow, 1, 0);
       }
@@ -130,7 +131,10 @@ bool XEventSource::Show(XWindow* w, int command) {
       w->Map(true);
       if (before != ShowState::kNormal) {
         w->set_state(ShowState::kNormal);
-        if (before == ShowState::kMaximized) w->MoveResize(w->normal_rect());
+        if (before == ShowState::kMaximized) {
+          if (connection_->HasMoveResizeManager()) w->SetMaximizedState(false);
+          w->MoveResize(w->normal_rect());
+        }
         SendSize(w);
       }
       break;

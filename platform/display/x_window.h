@@ -48,6 +48,9 @@ class XWindow {
   bool visible() const { return visible_; }
   void Map(bool activate);
   void Unmap();
+  // Tells a window manager that the window is (no longer) maximized, so its
+  // frame rules and pagers agree with the size the layer gives it.
+  void SetMaximizedState(bool maximized);
   ShowState state() const { return state_; }
   void set_state(ShowState state) { state_ = state; }
   const Rect& normal_rect() const { return normal_rect_; }

@@ -134,6 +134,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   uint64_t PixelsPut() const { return pixels_put_; }
   UiRect LastPutRect() const { return last_put_; }
   IRenderContext* RenderSurface() const { return render_.get(); }
+  bool IsToolTipVisible() const;
 
   // --- WindowHost.
   Control* GetRoot() const override { return root_.get(); }

@@ -161,7 +161,9 @@ bool Window::Dispatch(uint32_t message, WParam wparam, LParam lparam, LResult* r
     }
     case platform::kMouseLeave: {
       HideToolTip();
-      if (tracking_) platform::SendMessage(hwnd_, platform::kMouseMove, 0, platform::MakePointParam(-1, -1));
+      // A hover notice ends tracking; a pointer that then jumps straight out
+      // of the window must still end the hover.
+      if (tracking_ || hover_) platform::SendMessage(hwnd_, platform::kMouseMove, 0, platform::MakePointParam(-1, -1));
       tracking_ = false;
       return false;
     }
@@ -242,6 +244,8 @@ void Window::ShowToolTip(Control* control) {
   // An empty text shows nothing, as the system's tooltip does.
   tooltip_->Activate(!text.empty());
 }
+
+bool Window::IsToolTipVisible() const { return tooltip_ && tooltip_->visible(); }
 
 void Window::HideToolTip() {
   if (tooltip_) tooltip_->Activate(false);

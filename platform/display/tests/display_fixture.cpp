@@ -1,5 +1,6 @@
 #include "platform/display/tests/display_fixture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
@@ -183,6 +184,27 @@ uint32_t DisplayTest::ScreenPixel(int x, int y) {
   const uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
   XDestroyImage(image);
   return pixel;
+}
+
+std::vector<std::string> DisplayTest::NetWmState(WindowHandle window) {
+  FlushDisplay();
+  std::vector<std::string> names;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom state = XInternAtom(input_, "_NET_WM_STATE", False);
+  if (XGetWindowProperty(input_, NativeWindowId(window), state, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                         &data) == Success && data) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i) {
+      char* name = XGetAtomName(input_, atoms[i]);
+      if (name) names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  return names;
 }
 
 void DisplayTest::Screenshot(const Rect& rect, const char* name) {

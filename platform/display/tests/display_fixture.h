@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/display/native_window.h"
@@ -59,6 +60,8 @@ class DisplayTest : public ::testing::Test {
   void Tap(unsigned long keysym);
   // BGRA pixel of the screen at (x, y), read back from the server.
   uint32_t ScreenPixel(int x, int y);
+  // The window's _NET_WM_STATE atoms by name, as the window manager keeps them.
+  std::vector<std::string> NetWmState(WindowHandle window);
   // Writes the screen rectangle as PNG when LUMORA_SCREENSHOT_DIR is set.
   void Screenshot(const Rect& rect, const char* name);
 
