@@ -169,6 +169,9 @@ void XEventSource::HandleEvent(XEvent& ev) {
       if (ev.xconfigure.window == w->xid()) HandleConfigure(w);
       break;
     case MapNotify:
+      // A window manager places its frame between reparenting the window and
+      // mapping it, without a configure notice for the window: look again.
+      HandleConfigure(w);
       if (w->focus_on_map()) {
         w->clear_focus_on_map();
         XSetInputFocus(d, w->xid(), RevertToParent, CurrentTime);

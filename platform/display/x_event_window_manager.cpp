@@ -129,6 +129,9 @@ bool XEventSource::Show(XWindow* w, int command) {
       const ShowState before = w->state();
       if (!was_visible) SendMessage(h, kShowWindow, 1, 0);
       w->Map(true);
+      if (before == ShowState::kMinimized && connection_->HasMoveResizeManager()) {
+        w->RequestActivation(connection_->last_time());
+      }
       if (before != ShowState::kNormal) {
         w->set_state(ShowState::kNormal);
         if (before == ShowState::kMaximized) {

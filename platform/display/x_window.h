@@ -51,6 +51,9 @@ class XWindow {
   // Tells a window manager that the window is (no longer) maximized, so its
   // frame rules and pagers agree with the size the layer gives it.
   void SetMaximizedState(bool maximized);
+  // Asks a window manager to activate the window, which also brings an
+  // iconified one back (a map request alone may cross its iconify).
+  void RequestActivation(Time time);
   ShowState state() const { return state_; }
   void set_state(ShowState state) { state_ = state; }
   const Rect& normal_rect() const { return normal_rect_; }

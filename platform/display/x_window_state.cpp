@@ -31,4 +31,15 @@ void XWindow::SetMaximizedState(bool maximized) {
   XSendEvent(display_, connection_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
+void XWindow::RequestActivation(Time time) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xid_;
+  ev.xclient.message_type = connection_->atom("_NET_ACTIVE_WINDOW");
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = 1;  // from an application
+  ev.xclient.data.l[1] = static_cast<long>(time);
+  XSendEvent(display_, connection_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
 }  // namespace platform

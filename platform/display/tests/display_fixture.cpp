@@ -152,6 +152,16 @@ Rect DisplayTest::ServerRect(WindowHandle window) {
   return {attrs.x, attrs.y, attrs.x + attrs.width, attrs.y + attrs.height};
 }
 
+Rect DisplayTest::ServerScreenRect(WindowHandle window) {
+  FlushDisplay();
+  XWindowAttributes attrs{};
+  if (!XGetWindowAttributes(input_, NativeWindowId(window), &attrs)) return {};
+  int x = 0, y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(input_, NativeWindowId(window), DefaultRootWindow(input_), 0, 0, &x, &y, &child);
+  return {x, y, x + attrs.width, y + attrs.height};
+}
+
 void DisplayTest::MovePointer(int x, int y) {
   XTestFakeMotionEvent(input_, -1, x, y, 0);
   XSync(input_, False);

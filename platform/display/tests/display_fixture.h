@@ -52,6 +52,8 @@ class DisplayTest : public ::testing::Test {
   bool Focus(WindowHandle window);
   // The window's place as the server has it now.
   Rect ServerRect(WindowHandle window);
+  // The same in root coordinates, also under a reparenting window manager.
+  Rect ServerScreenRect(WindowHandle window);
 
   void MovePointer(int x, int y);
   void Button(unsigned button, bool press);

@@ -103,6 +103,11 @@ TestWindow* WindowTest::Open(const std::string& file, WindowHandle owner) {
   window->CenterWindow();
   window->Show(true, true);
   EXPECT_TRUE(WaitViewable(window->GetHWND()));
+  // Under a window manager the window learns its final place from the
+  // manager's configure notices: wait until it knows it.
+  EXPECT_TRUE(PumpUntil([&] { return window->GetWindowRect() == ServerScreenRect(window->GetHWND()); }))
+      << window->GetWindowRect().left << "," << window->GetWindowRect().top << " on the server "
+      << ServerScreenRect(window->GetHWND()).left << "," << ServerScreenRect(window->GetHWND()).top;
   EXPECT_TRUE(PumpUntil([&] { return window->GetWindowAlpha() == 255 && window->PixelsPut() > 0; }));
   log_.clear();
   return window;
