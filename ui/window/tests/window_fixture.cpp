@@ -52,8 +52,8 @@ void TestWindow::OnSkinLoaded() {
 }
 
 LResult TestWindow::OnClose(uint32_t message, WParam wparam, LParam lparam, bool* handled) {
-  ++close_requests;
-  close_tick = platform::TickCount();
+  ++closes->requests;
+  closes->tick = platform::TickCount();
   if (refuse_close) return 0;  // handled: the window stays
   return WindowImplBase::OnClose(message, wparam, lparam, handled);
 }

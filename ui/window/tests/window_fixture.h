@@ -29,9 +29,13 @@ class TestWindow : public WindowImplBase {
   void OnSkinLoaded() override;
   LResult OnClose(uint32_t message, WParam wparam, LParam lparam, bool* handled) override;
 
+  struct Closes {
+    int requests = 0;
+    uint32_t tick = 0;  // platform tick of the last close message
+  };
   bool refuse_close = false;
-  int close_requests = 0;
-  uint32_t close_tick = 0;  // platform tick of the last close message
+  // Both outlive the window, which deletes itself when it closes.
+  std::shared_ptr<Closes> closes = std::make_shared<Closes>();
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
  private:

@@ -162,7 +162,7 @@ TEST_F(WindowTest, AltF4GoesThroughOnCloseWhichMayRefuse) {
   Key(XK_Alt_L, true);
   Tap(XK_F4);
   Key(XK_Alt_L, false);
-  ASSERT_TRUE(PumpUntil([&] { return window->close_requests == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return window->closes->requests == 1; }));
   PumpFor(50);
   EXPECT_TRUE(*alive);
 
@@ -178,13 +178,14 @@ TEST_F(WindowTest, CloseButtonFadesOutAndClosesAfterTheDelay) {
   TestWindow* window = Open();
   ASSERT_NE(window, nullptr);
   const std::shared_ptr<bool> alive = window->alive;
+  const std::shared_ptr<TestWindow::Closes> closes = window->closes;
   MoveTo(ScreenOf(window, "closebtn"));
   Button(1, true);
   Button(1, false);
   const uint32_t clicked = platform::TickCount();
   ASSERT_TRUE(WaitFor(41, "closebtn"));
-  ASSERT_TRUE(PumpUntil([&] { return window->close_requests > 0; }));
-  EXPECT_GE(window->close_tick - clicked, 290u);
+  ASSERT_TRUE(PumpUntil([&] { return closes->requests > 0; }));
+  EXPECT_GE(closes->tick - clicked, 290u);
   EXPECT_TRUE(WaitGone(alive));
 }
 
