@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/display/x_error_handler.h"
+
 namespace platform {
 namespace {
 
@@ -28,6 +30,7 @@ XConnection* XConnection::ForCurrentThread() {
       std::setlocale(LC_CTYPE, "C.UTF-8");
     }
     XSetLocaleModifiers("");
+    InstallXErrorHandler();
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
     t_connection.reset(new XConnection(display));

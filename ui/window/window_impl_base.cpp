@@ -7,6 +7,7 @@
 #include "platform/utf.h"
 #include "ui/builder/skin_builder.h"
 #include "ui/controls/button.h"
+#include "ui/controls/rich_edit.h"
 #include "ui/resources/global_resources.h"
 #include "ui/window/shadow_box.h"
 
@@ -22,7 +23,7 @@ constexpr size_t kMaxPathChars = 260;
 // Buttons stay clickable inside the caption; so does a rich edit's text.
 bool IsClickableInCaption(Control* control) {
   return dynamic_cast<ButtonTemplate<Control>*>(control) || dynamic_cast<ButtonTemplate<Box>*>(control) ||
-         control->GetElementName() == u"RichEdit";
+         dynamic_cast<RichEdit*>(control);
 }
 
 }  // namespace

@@ -35,12 +35,14 @@ class ShowCommandTest : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  // Runs `script` (bash) beside `lumora-skin show ARGS`; returns the tool's exit code.
+  // Runs `script` (bash) beside `lumora-skin show ARGS`; returns the tool's exit
+  // code. Neither side may hang the test: each is bounded.
   int Show(const std::string& args, const std::string& script) {
-    const std::string command = "bash -c '(" + script + ") & helper=$!; '\\''" + LUMORA_SKIN_TOOL +
-                                "'\\'' show " + args + " >" + (dir_ / "out").string() +
-                                "; rc=$?; wait $helper; exit $rc'";
-    const int status = std::system(command.c_str());
+    std::ofstream(dir_ / "helper.sh") << script << "\n";
+    std::ofstream(dir_ / "run.sh") << "(timeout 20 bash '" << (dir_ / "helper.sh").string() << "') & helper=$!\n"
+                                   << "timeout 60 '" << LUMORA_SKIN_TOOL << "' show " << args << " >'"
+                                   << (dir_ / "out").string() << "'\nrc=$?\nwait $helper\nexit $rc\n";
+    const int status = std::system(("bash '" + (dir_ / "run.sh").string() + "'").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Out() const {
@@ -70,7 +72,7 @@ TEST_F(ShowCommandTest, MissingSkinShowsTheLoadFailureBoxAndExitsOne) {
   // The failure box is modal: the tool waits until it is answered.
   const std::string script =
       "w=$(xdotool search --sync --onlyvisible --name \"^Skinlet$\" | head -1); sleep 0.3; "
-      "xdotool windowactivate --sync $w key Return || xdotool key Return";
+      "xdotool windowfocus $w; sleep 0.2; xdotool key Return";
   EXPECT_EQ(Show(missing, script), 1);
 }
 
