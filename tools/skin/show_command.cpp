@@ -43,18 +43,20 @@ bool ParseShowOptions(const std::vector<std::string>& args, ShowOptions* options
   return !options->source.empty();
 }
 
-// Resizes the window to a content size; the shadow keeps its margins.
+// Lays the skin out at a content size, as the layout and render commands do
+// (automatic sizes included); the shadow keeps its margins around it.
 void ApplyContentSize(ui::WindowImplBase* window, ui::UiSize size) {
   const ui::UiRect m = window->GetShadowCorner();
-  ui::Control* root = window->GetRoot();
   const ui::UiSize outer{size.cx + m.left + m.right, size.cy + m.top + m.bottom};
-  if (root->GetFixedWidth() > 0) root->SetFixedWidth(outer.cx);
-  if (root->GetFixedHeight() > 0) root->SetFixedHeight(outer.cy);
+  ui::Control* root = window->GetRoot();
+  ui::Control* content = root;
   if (auto* shadow = window->Shadow().box; shadow && !shadow->Items().empty()) {
-    ui::Control* content = shadow->GetItemAt(0);
-    if (content->GetFixedWidth() > 0) content->SetFixedWidth(size.cx);
-    if (content->GetFixedHeight() > 0) content->SetFixedHeight(size.cy);
+    content = shadow->GetItemAt(0);
+    root->SetFixedWidth(outer.cx);
+    root->SetFixedHeight(outer.cy);
   }
+  content->SetFixedWidth(size.cx);
+  content->SetFixedHeight(size.cy);
   ui::UiRect rect = window->GetWindowRect();
   platform::MoveWindow(window->GetHWND(), {rect.left, rect.top, rect.left + outer.cx, rect.top + outer.cy});
 }
