@@ -5,6 +5,7 @@
 #include "platform/display/clipboard.h"
 #include "tasks/timer_manager.h"
 #include "ui/controls/edit/display_clipboard.h"
+#include "ui/core/attribute_table.h"
 #include "ui/core/attribute_value.h"
 #include "ui/markup/utf.h"
 #include "ui/render/font.h"
@@ -216,59 +217,58 @@ void RichEdit::ApplyAlign(std::u16string_view value) {
   Repaint();
 }
 
+const AttributeTable<RichEdit>& RichEdit::RichEditAttributes() {
+  using R = RichEdit;
+  using V = std::u16string_view;
+  // Most switches change only for "true" or "false"; the scroll bars read any
+  // other text as false.
+  static const AttributeTable<RichEdit> table{
+      {u"vscrollbar",
+       [](R& r, V v) {
+         r.SetStyleBit(kStyleVScroll | kStyleDisableNoScroll, ParseBool(v));
+         r.RequestAncestorLayout();
+         return IsBoolText(v);
+       }},
+      {u"autovscroll", [](R& r, V v) { return IsBoolText(v) && (r.SetStyleBit(kStyleAutoVScroll, ParseBool(v)), true); }},
+      {u"hscrollbar",
+       [](R& r, V v) { return r.SetStyleBit(kStyleHScroll | kStyleDisableNoScroll, ParseBool(v)), IsBoolText(v); }},
+      {u"autohscroll", [](R& r, V v) { return IsBoolText(v) && (r.SetStyleBit(kStyleAutoHScroll, ParseBool(v)), true); }},
+      {u"multiline", [](R& r, V v) { return IsBoolText(v) && (r.SetMultiLine(ParseBool(v)), true); }},
+      {u"readonly", [](R& r, V v) { return IsBoolText(v) && (r.SetReadOnly(ParseBool(v)), true); }},
+      {u"password", [](R& r, V v) { return IsBoolText(v) && (r.SetPassword(ParseBool(v)), true); }},
+      {u"number", [](R& r, V v) { return IsBoolText(v) && (r.SetNumberOnly(ParseBool(v)), true); }},
+      {u"align", [](R& r, V v) { return r.ApplyAlign(v), true; }},
+      {u"normaltextcolor", [](R& r, V v) { return r.SetNormalTextColor(v), true; }},
+      {u"disabledtextcolor", [](R& r, V v) { return r.SetDisabledTextColor(v), true; }},
+      {u"caretcolor", [](R& r, V v) { return r.SetCaretColor(SkipBlanks(v)), true; }},
+      // Only ever switched on.
+      {u"promptmode",
+       [](R& r, V v) {
+         if (v == u"true") r.prompt_mode_ = true;
+         return IsBoolText(v);
+       }},
+      {u"promptcolor", [](R& r, V v) { return r.SetPromptColor(SkipBlanks(v)), true; }},
+      {u"prompttext", [](R& r, V v) { return r.SetPromptText(v), true; }},
+      {u"prompttextid", [](R& r, V v) { return r.SetPromptTextId(v), true; }},
+      {u"focusedimage", [](R& r, V v) { return r.SetFocusedImage(v), true; }},
+      {u"font", [](R& r, V v) { return r.SetFont(ParseInt(v)), IsIntText(v); }},
+      {u"text", [](R& r, V v) { return r.SetText(v), true; }},
+      {u"textid", [](R& r, V v) { return r.SetText(Res().LookupString(v)), true; }},
+      {u"wanttab", [](R& r, V v) { return r.SetWantTab(ParseBool(v)), IsBoolText(v); }},
+      {u"wantreturnmsg", [](R& r, V v) { return r.SetWantReturnMsg(ParseBool(v)), IsBoolText(v); }},
+      {u"returnmsgwantctrl", [](R& r, V v) { return r.SetReturnMsgWantCtrl(ParseBool(v)), IsBoolText(v); }},
+      {u"rich", [](R& r, V v) { return r.SetRich(ParseBool(v)), IsBoolText(v); }},
+  };
+  return table;
+}
+
 void RichEdit::SetAttribute(std::u16string_view name, std::u16string_view value) {
-  if (name == u"vscrollbar") {
-    SetStyleBit(kStyleVScroll | kStyleDisableNoScroll, ParseBool(value));
-    RequestAncestorLayout();
-  } else if (name == u"autovscroll") {
-    if (value == u"true" || value == u"false") SetStyleBit(kStyleAutoVScroll, value == u"true");
-  } else if (name == u"hscrollbar") {
-    SetStyleBit(kStyleHScroll | kStyleDisableNoScroll, ParseBool(value));
-  } else if (name == u"autohscroll") {
-    if (value == u"true" || value == u"false") SetStyleBit(kStyleAutoHScroll, value == u"true");
-  } else if (name == u"multiline") {
-    if (value == u"true" || value == u"false") SetMultiLine(value == u"true");
-  } else if (name == u"readonly") {
-    if (value == u"true" || value == u"false") SetReadOnly(value == u"true");
-  } else if (name == u"password") {
-    if (value == u"true" || value == u"false") SetPassword(value == u"true");
-  } else if (name == u"number") {
-    if (value == u"true" || value == u"false") SetNumberOnly(value == u"true");
-  } else if (name == u"align") {
-    ApplyAlign(value);
-  } else if (name == u"normaltextcolor") {
-    SetNormalTextColor(value);
-  } else if (name == u"disabledtextcolor") {
-    SetDisabledTextColor(value);
-  } else if (name == u"caretcolor") {
-    SetCaretColor(SkipBlanks(value));
-  } else if (name == u"promptmode") {
-    if (value == u"true") prompt_mode_ = true;
-  } else if (name == u"promptcolor") {
-    SetPromptColor(SkipBlanks(value));
-  } else if (name == u"prompttext") {
-    SetPromptText(value);
-  } else if (name == u"prompttextid") {
-    SetPromptTextId(value);
-  } else if (name == u"focusedimage") {
-    SetFocusedImage(value);
-  } else if (name == u"font") {
-    SetFont(ParseInt(value));
-  } else if (name == u"text") {
-    SetText(value);
-  } else if (name == u"textid") {
-    SetText(Res().LookupString(value));
-  } else if (name == u"wanttab") {
-    SetWantTab(ParseBool(value));
-  } else if (name == u"wantreturnmsg") {
-    SetWantReturnMsg(ParseBool(value));
-  } else if (name == u"returnmsgwantctrl") {
-    SetReturnMsgWantCtrl(ParseBool(value));
-  } else if (name == u"rich") {
-    SetRich(ParseBool(value));
-  } else {
-    Box::SetAttribute(name, value);
-  }
+  if (!RichEditAttributes().Apply(*this, name, value)) Box::SetAttribute(name, value);
+}
+
+void RichEdit::AppendAttributeNames(std::vector<std::u16string_view>* names) const {
+  RichEditAttributes().AppendNames(names);
+  Box::AppendAttributeNames(names);
 }
 
 KeyModifiers RichEdit::Modifiers() const {

@@ -44,6 +44,7 @@ class RichEdit : public Box {
   void SetPos(UiRect rect) override;
   void SetEnabled(bool enabled) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void AppendAttributeNames(std::vector<std::u16string_view>* names) const override;
   void HandleEvent(EventArgs& event) override;
   CursorType GetCursorType() const override { return CursorType::kIBeam; }
   void PaintStateImages(IRenderContext* render) override;
@@ -97,6 +98,8 @@ class RichEdit : public Box {
   TextEditor& Editor() { return editor_; }
 
  private:
+  static const AttributeTable<RichEdit>& RichEditAttributes();
+
   static std::u16string Utf8ToUtf16Text(std::string_view text);
   // Runs an engine action and raises the text-changed event when the text changed.
   template <typename F>

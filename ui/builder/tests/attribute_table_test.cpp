@@ -18,7 +18,8 @@ using Kind = AttributeIssue::Kind;
 
 constexpr std::u16string_view kElements[] = {u"Control", u"Box",      u"HBox",     u"VBox",        u"TileBox",
                                              u"Label",   u"LabelBox", u"Button",   u"ButtonBox",   u"CheckBox",
-                                             u"CheckBoxBox", u"Option", u"OptionBox", u"Progress"};
+                                             u"CheckBoxBox", u"Option", u"OptionBox", u"Progress",
+                                             u"RichEdit"};
 
 // Every listed name of every element is taken by the element's own chain of
 // tables, and no name is listed twice along a chain (a derived table would hide
@@ -82,6 +83,9 @@ TEST(AttributeTableTest, UnknownNamesAndUnreadableValuesAreReported) {
       {u"Option", u"group", u"g", std::nullopt},
       {u"Progress", u"value", u"50%", Kind::kBadValue},
       {u"Progress", u"hor", u"false", std::nullopt},
+      {u"RichEdit", u"password", u"on", Kind::kBadValue},
+      {u"RichEdit", u"prompttext", u"name", std::nullopt},
+      {u"RichEdit", u"padding", u"1,1,1,1", std::nullopt},  // its box's layout
   };
   for (const IssueCase& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.element) + " " + Utf16ToUtf8(c.name) + "=" + Utf16ToUtf8(c.value));
