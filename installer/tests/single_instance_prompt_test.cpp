@@ -117,12 +117,14 @@ class SingleInstancePromptTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // The prompt's window on the server: a top-level window with the caption, mapped.
-  Window FindPrompt() {
-    Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+  // The prompt's window on the server: a window with the caption, mapped; a
+  // top-level one, or the client inside a window manager's frame.
+  Window FindPrompt(Window parent = 0, int depth = 0) {
+    if (parent == 0) parent = DefaultRootWindow(x_);
+    Window root = 0, up = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(x_, root, &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(x_, parent, &root, &up, &children, &count)) return 0;
     Atom name_atom = XInternAtom(x_, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
     for (unsigned i = 0; i < count && !found; ++i) {
@@ -139,6 +141,7 @@ class SingleInstancePromptTest : public ::testing::Test {
         }
         XFree(data);
       }
+      if (!found && depth < 2) found = FindPrompt(children[i], depth + 1);
     }
     if (children) XFree(children);
     return found;
