@@ -152,6 +152,7 @@ class SingleInstancePromptTest : public ::testing::Test {
   void ClickButton(Window prompt, bool retry) {
     XWindowAttributes attrs{};
     ASSERT_TRUE(XGetWindowAttributes(x_, prompt, &attrs));
+    XRaiseWindow(x_, prompt);  // above other tests' windows on the shared server
     int root_x = 0, root_y = 0;
     Window child = 0;
     XTranslateCoordinates(x_, prompt, DefaultRootWindow(x_), 0, 0, &root_x, &root_y, &child);
