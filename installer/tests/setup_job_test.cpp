@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "installer/failure_reasons.h"
@@ -133,6 +138,46 @@ TEST_F(SetupJobTest, FailuresAreRunThreeTimesAndExplained) {
     EXPECT_EQ(reports.back().data["ret"], std::to_string(c.exit_code));
     EXPECT_EQ(reports.back().data["retryTime"], c.retry_time);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The running-product check: exact names only, letter case included; with
+// terminate every match ends. A name of this test's own keeps other tests'
+// processes out of the count.
+TEST(FindProcessesByNameTest, CountsExactNamesAndEndsThem) {
+  TempUserHive dir;
+  const std::string name = "lumora-" + std::to_string(getpid()) + ".exe";
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(toupper(c));
+  std::vector<pid_t> children;
+  for (const std::string& program : {name, name, upper}) {
+    fs::path copy = dir.folder() / program;
+    if (!fs::exists(copy)) fs::copy_file("/bin/sleep", copy);
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(copy.c_str(), copy.c_str(), "30", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    children.push_back(pid);
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (FindProcessesByName(name, false) < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(FindProcessesByName(name, false), 2);
+  EXPECT_EQ(FindProcessesByName(name, true), 2);
+  for (int i = 0; i < 2; ++i) {
+    int status = 0;
+    EXPECT_EQ(waitpid(children[i], &status, 0), children[i]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  }
+  EXPECT_EQ(FindProcessesByName(name, false), 0);
+  EXPECT_EQ(FindProcessesByName(upper, false), 1) << "another letter case is another program";
+  kill(children[2], SIGKILL);
+  waitpid(children[2], nullptr, 0);
 }
 
 }  // namespace
