@@ -3,7 +3,8 @@
 # One GoogleTest executable per area, discovered by CTest before each run (so a
 # sanitizer build never runs a binary at build time). THREADS marks a threading
 # test: it gets the "threads" label and joins the target that the
-# ThreadSanitizer tree builds. Label "x11" means the test needs $DISPLAY.
+# ThreadSanitizer tree builds. Label "x11" (or "x11_window") means the test
+# needs $DISPLAY; such tests never run at the same time as each other.
 add_custom_target(lumora_thread_tests)
 
 function(lumora_test name)
@@ -20,6 +21,11 @@ function(lumora_test name)
   if(labels)
     list(JOIN labels "\\;" joined)
     list(APPEND properties LABELS "${joined}")
+  endif()
+  # Tests on the X server share one server and its pointer and keyboard: XTest
+  # input of one must not reach the windows of another, so they take turns.
+  if("x11" IN_LIST labels OR "x11_window" IN_LIST labels)
+    list(APPEND properties RESOURCE_LOCK lumora_x_server)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
