@@ -124,6 +124,11 @@ void XEventSource::Drain() {
 void XEventSource::HandleEvent(XEvent& ev) {
   ::Display* d = connection_->display();
   if (XClipboard::HandleEvent(connection_, ev)) return;
+  if (ev.type == MappingNotify) {
+    // The keyboard's layout changed (setxkbmap, a layout switch): look keys up anew.
+    XRefreshKeyboardMapping(&ev.xmapping);
+    return;
+  }
   XWindow* w = FindByXid(ev.xany.window);
   if (!w) return;
   switch (ev.type) {

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "ui/builder/tests/skin_fixture.h"
+#include "ui/controls/tests/green_pixels.h"
 #include "ui/render/render_context.h"
 
 namespace ui::testing {
 namespace {
 
-constexpr uint32_t kPromptRgb = 0x00FF00;  // pure green: black text never makes it
+constexpr uint32_t kPromptRgb = 0x00FF00;  // see GreenPixels
 
 class RichEditTest : public SkinFixture {
  protected:
@@ -35,17 +36,7 @@ class RichEditTest : public SkinFixture {
     auto canvas = Res().RenderFactory()->CreateRenderContext();
     canvas->Resize(400, 300);
     window_->Paint(canvas.get(), {0, 0, 400, 300});
-    const UiRect r = edit->Pos();
-    int count = 0;
-    const uint8_t* bits = canvas->GetBits();
-    for (int y = r.top; y < r.bottom; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * canvas->GetStride());
-      for (int x = r.left; x < r.right; ++x) {
-        const uint32_t p = row[x];
-        count += ((p >> 8) & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
-      }
-    }
-    return count;
+    return GreenPixels(*canvas, edit->Pos());
   }
 };
 

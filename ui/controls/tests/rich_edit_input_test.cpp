@@ -1,0 +1,298 @@
+// Text fields in a real window on a real X server, typed into with XTest.
+#include "platform/display/tests/display_fixture.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "ui/builder/skin_builder.h"
+#include "ui/controls/tests/green_pixels.h"
+#include "ui/controls/rich_edit.h"
+#include "ui/markup/utf.h"
+#include "ui/render/png_writer.h"
+#include "ui/render/render_context.h"
+#include "ui/resources/global_resources.h"
+#include "ui/window/window_impl_base.h"
+
+namespace ui {
+namespace {
+
+// The installer's three kinds of field, plus a field with a prompt.
+constexpr const char* kFieldsSkin = R"(<Window size="420,330">
+  <VBox bkcolor="white">
+    <RichEdit name="folder" height="auto" padding="6,6,6,6" font="0" multiline="false" readonly="true"
+              wantreturnmsg="false" rich="false" text="/opt/lumora"/>
+    <RichEdit name="feedback" height="95" padding="6,6,6,6" font="0" multiline="true" rich="false"/>
+    <RichEdit name="single" height="30" font="0" multiline="false" wantreturnmsg="true"/>
+    <RichEdit name="prompted" height="30" font="0" prompttext="type here" promptcolor="prompt_green"/>
+    <RichEdit name="digits" height="30" font="0" number="true"/>
+  </VBox>
+</Window>)";
+
+class FieldsWindow : public WindowImplBase {
+ public:
+  FieldsWindow(std::u16string folder, std::u16string file) : folder_(std::move(folder)), file_(std::move(file)) {}
+  std::u16string WindowClassName() const override { return u"LumoraFieldsTest"; }
+  std::u16string SkinFolder() override { return folder_; }
+  std::u16string SkinFile() override { return file_; }
+  void OnSkinLoaded() override {
+    SetDeliveryObserver([this](const EventArgs& event) {
+      if (event.sender) events.emplace_back(static_cast<int>(event.type), Utf16ToUtf8(event.sender->GetName()));
+    });
+  }
+  int Count(int type, const std::string& name) const {
+    int n = 0;
+    for (const auto& [t, who] : events) n += t == type && who == name;
+    return n;
+  }
+  std::vector<std::pair<int, std::string>> events;
+
+ private:
+  std::u16string folder_;
+  std::u16string file_;
+};
+
+class RichEditInputTest : public platform::testing::DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    root_ = std::filesystem::temp_directory_path() / ("lumora_fields_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root_ / "theme" / "test");
+    std::ofstream(root_ / "theme" / "test" / "fields.xml", std::ios::binary) << kFieldsSkin;
+  }
+  void TearDown() override {
+    if (window_ && platform::IsWindow(handle_)) platform::DestroyWindow(handle_);
+    PumpFor(20);
+    DisplayTest::TearDown();
+    GlobalResources::Instance().Reset();
+    GlobalResources::Instance().SetDensitySource(nullptr);
+    if (!root_.empty()) std::filesystem::remove_all(root_);
+  }
+
+  // Resources over the test theme (or the installer's own) and the window shown.
+  void Open(const std::string& theme, const std::u16string& folder, const std::u16string& file) {
+    GlobalResources& res = GlobalResources::Instance();
+    res.Reset();
+    res.SetDensitySource([] { return 96; });
+    res.Initialize(Utf8ToUtf16(theme), nullptr, u"", u"lang");
+    if (!SkinBuilder().LoadGlobal(u"global.xml")) {
+      ASSERT_TRUE(res.RegisterFont(u"system", 14, false, false, false));
+      res.RegisterColor(u"white", 0xFFFFFFFF);
+      res.RegisterColor(u"prompt_green", 0xFF00FF00);
+    }
+    window_ = new FieldsWindow(folder, file);
+    handle_ = window_->Create(0, u"fields", 0, 0, true);
+    ASSERT_NE(handle_, 0u);
+    window_->CenterWindow();
+    window_->Show(true, true);
+    ASSERT_TRUE(WaitViewable(handle_));
+    ASSERT_TRUE(PumpUntil([&] { return window_->PixelsPut() > 0 && window_->GetWindowAlpha() == 255; }));
+  }
+  void OpenFields() { Open((root_ / "theme").string(), u"test", u"fields.xml"); }
+
+  RichEdit* Field(const char* name) {
+    return dynamic_cast<RichEdit*>(window_->FindControl(std::u16string_view(Utf8ToUtf16(name))));
+  }
+  // Clicks at a point of a field (its text area's left part by default).
+  void ClickField(const char* name, int dx = 4) {
+    RichEdit* field = Field(name);
+    ASSERT_NE(field, nullptr) << name;
+    const UiRect r = field->TextRect();
+    const UiRect w = window_->GetWindowRect();
+    MovePointer(w.left + r.left + dx, w.top + (r.top + r.bottom) / 2);
+    PumpFor(20);
+    Click();
+    ASSERT_TRUE(PumpUntil([&] { return window_->GetFocusControl() == field; }));
+  }
+  // Types text as key presses; characters without a key get a spare keycode
+  // mapped to them for the moment, as an input method's commit would bring them.
+  void Type(const std::u16string& text) {
+    for (char16_t ch : text) {
+      const KeySym sym = ch < 0x80 ? static_cast<KeySym>(ch) : static_cast<KeySym>(0x01000000 | ch);
+      KeyCode code = XKeysymToKeycode(input_, sym);
+      if (!code || ch >= 0x80) code = MapSpareKey(sym);
+      const bool shift = ch < 0x80 && XkbKeycodeToKeysym(input_, code, 0, 0) != sym;
+      if (shift) Key(XK_Shift_L, true);
+      XTestFakeKeyEvent(input_, code, True, 0);
+      XTestFakeKeyEvent(input_, code, False, 0);
+      XSync(input_, False);
+      if (shift) Key(XK_Shift_L, false);
+      PumpFor(15);
+    }
+  }
+  KeyCode MapSpareKey(KeySym sym) {
+    int min_code = 0;
+    int max_code = 0;
+    XDisplayKeycodes(input_, &min_code, &max_code);
+    const KeyCode spare = static_cast<KeyCode>(max_code - 1);
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(input_, spare, 2, syms, 1);
+    XSync(input_, False);
+    PumpFor(30);  // the window's connection hears of the new mapping
+    return spare;
+  }
+  void Chord(KeySym modifier, KeySym key) {
+    Key(modifier, true);
+    PumpFor(10);
+    Tap(key);
+    PumpFor(10);
+    Key(modifier, false);
+    PumpFor(20);
+  }
+  void Press(KeySym key) {
+    Tap(key);
+    PumpFor(20);
+  }
+  int GreenPixels(const char* name) { return testing::GreenPixels(*window_->RenderSurface(), Field(name)->GetPos()); }
+  // Runs a shell command on another thread while this one keeps serving the
+  // window (a clipboard request needs our answer); its output.
+  std::string RunWhilePumping(const std::string& command) {
+    auto output = std::async(std::launch::async, [command] {
+      std::string out;
+      if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+      }
+      return out;
+    });
+    PumpUntil([&] { return output.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000);
+    return output.get();
+  }
+
+  std::filesystem::path root_;
+  FieldsWindow* window_ = nullptr;
+  platform::WindowHandle handle_ = 0;
+};
+
+constexpr int kTextChange = static_cast<int>(EventType::kTextChange);
+constexpr int kReturn = static_cast<int>(EventType::kReturn);
+constexpr int kTab = static_cast<int>(EventType::kTab);
+
+TEST_F(RichEditInputTest, TheInstallersFieldsAnswerKeysAsTheirRulesSay) {
+  OpenFields();
+  // The folder field: typing and deleting change nothing.
+  ClickField("folder");
+  Type(u"ab");
+  Press(XK_BackSpace);
+  Press(XK_Return);
+  EXPECT_EQ(Field("folder")->GetTextUtf8(), "/opt/lumora");
+  EXPECT_EQ(window_->Count(kTextChange, "folder"), 0);
+
+  // The feedback box: return inserts a new line; each change is reported.
+  ClickField("feedback");
+  Type(u"ab");
+  Press(XK_Return);
+  Type(u"c");
+  EXPECT_EQ(Field("feedback")->GetTextUtf8(), "ab\nc");
+  EXPECT_EQ(window_->Count(kTextChange, "feedback"), 4);
+  Press(XK_Tab);  // tab is not wanted: it raises the tab event
+  EXPECT_EQ(window_->Count(kTab, "feedback"), 1);
+  EXPECT_EQ(Field("feedback")->GetTextUtf8(), "ab\nc");
+
+  // A single-line field that wants the return message: the event, no new text.
+  ClickField("single");
+  Type(u"x");
+  Press(XK_Return);
+  EXPECT_EQ(window_->Count(kReturn, "single"), 1);
+  EXPECT_EQ(Field("single")->GetTextUtf8(), "x");
+  Chord(XK_Control_L, XK_Return);  // control+return goes to the engine: nothing to add on one line
+  EXPECT_EQ(window_->Count(kReturn, "single"), 1);
+
+  // Digits only.
+  ClickField("digits");
+  Type(u"1a2");
+  EXPECT_EQ(Field("digits")->GetTextUtf8(), "12");
+}
+
+TEST_F(RichEditInputTest, PromptShowsUntilTheFirstCharacter) {
+  OpenFields();
+  if (const char* dir = std::getenv("LUMORA_SCREENSHOT_DIR")) {
+    WritePng(*window_->RenderSurface(), std::string(dir) + "/fields.png");
+  }
+  EXPECT_GT(GreenPixels("prompted"), 10);
+  ClickField("prompted");
+  Type(u"q");
+  PumpUntil([&] { return GreenPixels("prompted") == 0; }, 1000);
+  EXPECT_EQ(GreenPixels("prompted"), 0);
+  Press(XK_BackSpace);
+  PumpUntil([&] { return GreenPixels("prompted") > 10; }, 1000);
+  EXPECT_GT(GreenPixels("prompted"), 10);
+}
+
+TEST_F(RichEditInputTest, EditingKeysMouseAndUndo) {
+  OpenFields();
+  ClickField("feedback");
+  Type(u"hello world");
+  Chord(XK_Control_L, XK_Left);  // to the start of "world"
+  Press(XK_BackSpace);
+  EXPECT_EQ(Field("feedback")->GetTextUtf8(), "helloworld");
+  Chord(XK_Control_L, XK_z);
+  EXPECT_EQ(Field("feedback")->GetTextUtf8(), "hello world");
+  Chord(XK_Control_L, XK_y);
+  EXPECT_EQ(Field("feedback")->GetTextUtf8(), "helloworld");
+  // Shift+Home selects the line, typing replaces it.
+  Key(XK_Shift_L, true);
+  PumpFor(10);
+  Press(XK_Home);
+  Key(XK_Shift_L, false);
+  Type(u"z");
+  EXPECT_EQ(Field("feedback")->GetTextUtf8(), "zworld");
+  // A double click selects the word under the pointer.
+  RichEdit* field = Field("feedback");
+  const UiRect r = field->TextRect();
+  const UiRect w = window_->GetWindowRect();
+  MovePointer(w.left + r.left + 2, w.top + r.top + 8);
+  PumpFor(20);
+  Click();
+  Click();
+  PumpUntil([&] { return field->Editor().HasSelection(); }, 1000);
+  EXPECT_EQ(Utf16ToUtf8(field->Editor().SelectedText()), "zworld");
+}
+
+TEST_F(RichEditInputTest, ClipboardRoundTripWithAnotherProgram) {
+  if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+  OpenFields();
+  ClickField("feedback");
+  Type(u"copy me");
+  Chord(XK_Control_L, XK_a);
+  Chord(XK_Control_L, XK_c);
+  EXPECT_EQ(RunWhilePumping("timeout 3 xclip -o -selection clipboard"), "copy me");
+  // The selection is also offered as the primary selection.
+  EXPECT_EQ(RunWhilePumping("timeout 3 xclip -o -selection primary"), "copy me");
+
+  RunWhilePumping("printf '%s' '来自 xclip' | xclip -i -loops 1 -selection clipboard > /dev/null 2>&1");
+  Press(XK_End);
+  Chord(XK_Control_L, XK_v);
+  EXPECT_EQ(Field("feedback")->GetTextUtf8(), "copy me来自 xclip");
+}
+
+TEST_F(RichEditInputTest, ExitPageFeedbackBoxTakesCjkText) {
+  const std::string theme = std::string(LUMORA_SOURCE_DIR) + "/resources/themes/default";
+  Open(theme, u"basic", u"basic.xml");
+  window_->FindControl(std::u16string_view(u"welcompage"))->SetVisible(false);
+  window_->FindControl(std::u16string_view(u"ExitStartpage"))->SetVisible(true);
+  PumpFor(100);
+  ClickField("edit_feedback");
+  Type(u"安装太慢了，");
+  Press(XK_Return);
+  Type(u"下次再试。");
+  EXPECT_EQ(Field("edit_feedback")->GetTextUtf8(), "安装太慢了，\n下次再试。");
+  PumpFor(100);
+  if (const char* dir = std::getenv("LUMORA_SCREENSHOT_DIR")) {
+    WritePng(*window_->RenderSurface(), std::string(dir) + "/exit-page-feedback-cjk.png");
+  }
+}
+
+}  // namespace
+}  // namespace ui
