@@ -147,6 +147,10 @@ TEST_F(InstallerTest, ExitPageQuitsOnlyWithAReason) {
   Click("checkbox_3");
   Click("checkbox_3");  // unticked again: disabled again
   Click("btn_quitStart");
+  Click("edit_feedback");
+  Type("x");
+  Key("BackSpace");  // a cleared feedback box disables it again
+  Click("btn_quitStart");
   EXPECT_EQ(CountLog("click btn_quitStart"), 0);
 
   Click("checkbox_5");
