@@ -34,288 +34,413 @@ void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
+bool SameLook(const TextLayoutOptions& a, const TextLayoutOptions& b) {
+  return a.font == b.font && a.multi_line == b.multi_line && a.wrap_width == b.wrap_width && a.align == b.align &&
+         a.password == b.password;
+}
+
 }  // namespace
 
-struct TextLayout::Impl {
+// One paragraph (the whole text of a single-line field): its own Pango layout
+// and the maps between its UTF-16 indexes, code points and display bytes.
+struct TextLayout::Paragraph {
+  std::u16string text;  // without the line break that ends it
+  size_t start = 0;     // index of its first unit in the whole text
+  int top = 0;          // Pango units from the layout's top
+  int height = 0;       // Pango units
+  int width_px = 0;
+  int first_line = 0;
+  int line_count = 1;
   PangoLayout* layout = nullptr;
-  // Selection colouring last applied (changing attributes lays the text out again).
-  int colour_from = -1;
-  int colour_to = -1;
-  uint32_t colour = 0;
   // Per code point k (count + 1 entries): its first UTF-16 index and display byte.
   std::vector<uint32_t> cp_index;
   std::vector<int> cp_byte;
-  std::vector<uint32_t> cp_of_index;  // code point at each UTF-16 index (length + 1)
+  std::vector<uint32_t> cp_of_index;  // code point at each UTF-16 index (size + 1)
   bool underline = false;
+  // Selection colouring last applied (changing attributes lays the text out again).
+  int colour_from = -2;
+  int colour_to = -2;
+  uint32_t colour = 0;
 
-  ~Impl() {
+  ~Paragraph() {
     if (layout) g_object_unref(layout);
   }
+
+  size_t length() const { return text.size(); }
+  size_t last_cp() const { return cp_index.size() - 1; }
   // One entry per code point plus one for the end; valid until the layout changes.
   const PangoLogAttr* Attrs() const {
     int count = 0;
     return pango_layout_get_log_attrs_readonly(layout, &count);
   }
+  size_t CpOf(size_t local) const { return cp_of_index[std::min(local, length())]; }
+  int ByteOf(size_t local) const { return cp_byte[CpOf(local)]; }
   size_t CodePointOfByte(int byte) const {
     auto it = std::upper_bound(cp_byte.begin(), cp_byte.end(), byte);
     return it == cp_byte.begin() ? 0 : static_cast<size_t>(it - cp_byte.begin() - 1);
   }
+  size_t IndexOfByte(int byte) const { return cp_index[CodePointOfByte(byte)]; }
+  // A Pango position (byte and trailing characters) as a local index.
+  size_t IndexOfHit(int byte, int trailing) const {
+    return cp_index[std::min(CodePointOfByte(byte) + static_cast<size_t>(trailing), last_cp())];
+  }
+
+  void Build(std::u16string_view source, const TextLayoutOptions& options) {
+    text.assign(source);
+    cp_index.clear();
+    cp_byte.clear();
+    cp_of_index.assign(text.size() + 1, 0);
+    std::string display;
+    display.reserve(text.size() + text.size() / 2);
+    for (size_t i = 0; i < text.size();) {
+      char32_t cp = text[i];
+      size_t units = 1;
+      if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        units = 2;
+      } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        cp = 0xFFFD;  // an unpaired surrogate
+      }
+      const uint32_t k = static_cast<uint32_t>(cp_index.size());
+      for (size_t u = 0; u < units; ++u) cp_of_index[i + u] = k;
+      cp_index.push_back(static_cast<uint32_t>(i));
+      cp_byte.push_back(static_cast<int>(display.size()));
+      if (options.password) {
+        cp = 0x2022;
+      } else if (cp == '\r' || cp == '\n') {
+        cp = ' ';  // only a single-line field has them inside a paragraph
+      } else if (cp == 0) {
+        cp = 0xFFFD;  // Pango stops at a NUL
+      }
+      AppendUtf8(cp, display);
+      i += units;
+    }
+    cp_of_index[text.size()] = static_cast<uint32_t>(cp_index.size());
+    cp_index.push_back(static_cast<uint32_t>(text.size()));
+    cp_byte.push_back(static_cast<int>(display.size()));
+
+    const Font& font = options.font ? *options.font : Font::Default();
+    layout = pango_layout_new(TextEngine::Get().context());
+    pango_layout_set_font_description(layout, font.impl().description);
+    underline = font.underline();
+    const bool wrap = options.multi_line && options.wrap_width > 0;
+    pango_layout_set_width(layout, wrap ? options.wrap_width * PANGO_SCALE : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_alignment(layout, options.align == 1   ? PANGO_ALIGN_CENTER
+                                       : options.align == 2 ? PANGO_ALIGN_RIGHT
+                                                            : PANGO_ALIGN_LEFT);
+    pango_layout_set_text(layout, display.data(), static_cast<int>(display.size()));
+    ApplyAttributes(-1, -1, 0);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    height = logical.height;
+    width_px = ToPixelsUp(logical.x + logical.width) - std::min(0, ToPixels(logical.x));
+    line_count = pango_layout_get_line_count(layout);
+  }
+
+  // Underline and the selected part's colour (bytes; from >= to: none).
+  void ApplyAttributes(int from_byte, int to_byte, uint32_t argb) {
+    if (from_byte == colour_from && to_byte == colour_to && argb == colour) return;
+    colour_from = from_byte;
+    colour_to = to_byte;
+    colour = argb;
+    PangoAttrList* list = pango_attr_list_new();
+    if (underline) pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (from_byte < to_byte) {
+      auto channel = [argb](int shift) { return static_cast<guint16>(((argb >> shift) & 0xFF) * 257); };
+      PangoAttribute* attribute = pango_attr_foreground_new(channel(16), channel(8), channel(0));
+      attribute->start_index = static_cast<guint>(from_byte);
+      attribute->end_index = static_cast<guint>(to_byte);
+      pango_attr_list_insert(list, attribute);
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+  }
+
+  // Pango's line holding a local index.
+  int LineOf(size_t local) const {
+    int line = 0;
+    pango_layout_index_to_line_x(layout, ByteOf(local), 0, &line, nullptr);
+    return line;
+  }
 };
 
-TextLayout::TextLayout() : impl_(std::make_unique<Impl>()) {}
+TextLayout::TextLayout() = default;
 TextLayout::~TextLayout() = default;
 
 void TextLayout::Set(std::u16string_view text, const TextLayoutOptions& options) {
-  Impl& im = *impl_;
+  std::vector<std::u16string_view> pieces;
+  if (options.multi_line) {
+    size_t from = 0;
+    for (size_t at = text.find(u'\n'); at != std::u16string_view::npos; at = text.find(u'\n', from)) {
+      pieces.push_back(text.substr(from, at - from));
+      from = at + 1;
+    }
+    pieces.push_back(text.substr(from));
+  } else {
+    pieces.push_back(text);
+  }
+
+  // Paragraphs equal at the start and at the end keep their layouts.
+  std::vector<std::unique_ptr<Paragraph>> old = std::move(paragraphs_);
+  paragraphs_.clear();
+  paragraphs_.resize(pieces.size());
+  if (SameLook(options, options_)) {
+    size_t head = 0;
+    while (head < old.size() && head < pieces.size() && old[head]->text == pieces[head]) {
+      paragraphs_[head] = std::move(old[head]);
+      ++head;
+    }
+    size_t tail = 0;
+    while (tail < old.size() - head && tail < pieces.size() - head &&
+           old[old.size() - 1 - tail]->text == pieces[pieces.size() - 1 - tail]) {
+      paragraphs_[pieces.size() - 1 - tail] = std::move(old[old.size() - 1 - tail]);
+      ++tail;
+    }
+  }
+  options_ = options;
+  size_t start = 0;
+  int top = 0;
+  int line = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!paragraphs_[i]) {
+      paragraphs_[i] = std::make_unique<Paragraph>();
+      paragraphs_[i]->Build(pieces[i], options);
+    }
+    Paragraph& p = *paragraphs_[i];
+    p.start = start;
+    p.top = top;
+    p.first_line = line;
+    start += p.length() + 1;
+    top += p.height;
+    line += p.line_count;
+  }
   length_ = text.size();
-  im.cp_index.clear();
-  im.cp_byte.clear();
-  im.cp_of_index.assign(length_ + 1, 0);
-  std::string display;
-  display.reserve(text.size() + text.size() / 2);
-  for (size_t i = 0; i < text.size();) {
-    char32_t cp = text[i];
-    size_t units = 1;
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      units = 2;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;  // an unpaired surrogate
-    }
-    const uint32_t k = static_cast<uint32_t>(im.cp_index.size());
-    for (size_t u = 0; u < units; ++u) im.cp_of_index[i + u] = k;
-    im.cp_index.push_back(static_cast<uint32_t>(i));
-    im.cp_byte.push_back(static_cast<int>(display.size()));
-    if (options.password) {
-      cp = 0x2022;
-    } else if (!options.multi_line && (cp == '\r' || cp == '\n')) {
-      cp = ' ';
-    } else if (cp == 0) {
-      cp = 0xFFFD;  // Pango stops at a NUL
-    }
-    AppendUtf8(cp, display);
-    i += units;
-  }
-  im.cp_of_index[length_] = static_cast<uint32_t>(im.cp_index.size());
-  im.cp_index.push_back(static_cast<uint32_t>(length_));
-  im.cp_byte.push_back(static_cast<int>(display.size()));
-
-  const Font& font = options.font ? *options.font : Font::Default();
-  if (!im.layout) im.layout = pango_layout_new(TextEngine::Get().context());
-  pango_layout_set_font_description(im.layout, font.impl().description);
-  pango_layout_set_attributes(im.layout, nullptr);
-  im.underline = font.underline();
-  const bool wrap = options.multi_line && options.wrap_width > 0;
-  pango_layout_set_width(im.layout, wrap ? options.wrap_width * PANGO_SCALE : -1);
-  pango_layout_set_wrap(im.layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_single_paragraph_mode(im.layout, !options.multi_line);
-  pango_layout_set_alignment(im.layout, options.align == 1   ? PANGO_ALIGN_CENTER
-                                        : options.align == 2 ? PANGO_ALIGN_RIGHT
-                                                             : PANGO_ALIGN_LEFT);
-  pango_layout_set_text(im.layout, display.data(), static_cast<int>(display.size()));
-  ApplyAttributes(-1, -1, 0);
 }
 
-void TextLayout::ApplyAttributes(int from_byte, int to_byte, uint32_t argb) const {
-  Impl& im = *impl_;
-  if (from_byte == im.colour_from && to_byte == im.colour_to && argb == im.colour) return;
-  im.colour_from = from_byte;
-  im.colour_to = to_byte;
-  im.colour = argb;
-  PangoAttrList* list = pango_attr_list_new();
-  if (im.underline) pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (from_byte < to_byte) {
-    auto channel = [argb](int shift) { return static_cast<guint16>(((argb >> shift) & 0xFF) * 257); };
-    PangoAttribute* colour = pango_attr_foreground_new(channel(16), channel(8), channel(0));
-    colour->start_index = static_cast<guint>(from_byte);
-    colour->end_index = static_cast<guint>(to_byte);
-    pango_attr_list_insert(list, colour);
-  }
-  pango_layout_set_attributes(im.layout, list);
-  pango_attr_list_unref(list);
-}
-
-int TextLayout::ByteOf(size_t index) const {
+TextLayout::Place TextLayout::Locate(size_t index) const {
   index = std::min(index, length_);
-  return impl_->cp_byte[impl_->cp_of_index[index]];
+  auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), index,
+                             [](size_t i, const std::unique_ptr<Paragraph>& p) { return i < p->start; });
+  const size_t paragraph = it == paragraphs_.begin() ? 0 : static_cast<size_t>(it - paragraphs_.begin() - 1);
+  return {paragraph, index - paragraphs_[paragraph]->start};
 }
 
-size_t TextLayout::IndexOf(int byte) const { return impl_->cp_index[impl_->CodePointOfByte(byte)]; }
+size_t TextLayout::Global(size_t paragraph, size_t local) const { return paragraphs_[paragraph]->start + local; }
+
+int TextLayout::FirstLineOf(size_t paragraph) const { return paragraphs_[paragraph]->first_line; }
 
 UiSize TextLayout::NaturalSize() const {
-  PangoRectangle logical;
-  pango_layout_get_extents(impl_->layout, nullptr, &logical);
-  return {ToPixelsUp(logical.x + logical.width) - std::min(0, ToPixels(logical.x)), ToPixelsUp(logical.height)};
+  int width = 0;
+  for (const auto& p : paragraphs_) width = std::max(width, p->width_px);
+  const Paragraph& last = *paragraphs_.back();
+  return {width, ToPixelsUp(last.top + last.height)};
 }
 
-int TextLayout::LineCount() const { return pango_layout_get_line_count(impl_->layout); }
+int TextLayout::LineCount() const {
+  const Paragraph& last = *paragraphs_.back();
+  return last.first_line + last.line_count;
+}
 
 int TextLayout::LineHeight() const {
   PangoRectangle logical;
-  pango_layout_line_get_extents(pango_layout_get_line_readonly(impl_->layout, 0), nullptr, &logical);
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(paragraphs_[0]->layout, 0), nullptr, &logical);
   return ToPixelsUp(logical.height);
 }
 
 UiRect TextLayout::CaretRect(size_t index) const {
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
   PangoRectangle strong;
-  pango_layout_get_cursor_pos(impl_->layout, ByteOf(index), &strong, nullptr);
+  pango_layout_get_cursor_pos(p.layout, p.ByteOf(at.local), &strong, nullptr);
   const int x = ToPixels(strong.x);
-  return {x, ToPixels(strong.y), x, ToPixelsUp(strong.y + strong.height)};
+  return {x, ToPixels(p.top + strong.y), x, ToPixelsUp(p.top + strong.y + strong.height)};
 }
 
 size_t TextLayout::HitTest(UiPoint point) const {
+  const int y = point.y * PANGO_SCALE;
+  auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), y,
+                             [](int value, const std::unique_ptr<Paragraph>& p) { return value < p->top; });
+  const size_t paragraph = it == paragraphs_.begin() ? 0 : static_cast<size_t>(it - paragraphs_.begin() - 1);
+  const Paragraph& p = *paragraphs_[paragraph];
   int byte = 0;
   int trailing = 0;
-  pango_layout_xy_to_index(impl_->layout, point.x * PANGO_SCALE, point.y * PANGO_SCALE, &byte, &trailing);
-  const size_t cp = std::min(impl_->CodePointOfByte(byte) + static_cast<size_t>(trailing),
-                             impl_->cp_index.size() - 1);
-  return impl_->cp_index[cp];
+  pango_layout_xy_to_index(p.layout, point.x * PANGO_SCALE, y - p.top, &byte, &trailing);
+  return Global(paragraph, p.IndexOfHit(byte, trailing));
 }
 
 size_t TextLayout::NextCursor(size_t index) const {
-  const Impl& im = *impl_;
-  const PangoLogAttr* attrs = im.Attrs();
-  size_t k = im.cp_of_index[std::min(index, length_)] + 1;
-  const size_t last = im.cp_index.size() - 1;
-  while (k < last && !attrs[k].is_cursor_position) ++k;
-  return im.cp_index[std::min(k, last)];
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  if (at.local >= p.length()) return at.paragraph + 1 < paragraphs_.size() ? Global(at.paragraph + 1, 0) : length_;
+  const PangoLogAttr* attrs = p.Attrs();
+  size_t k = p.CpOf(at.local) + 1;
+  while (k < p.last_cp() && !attrs[k].is_cursor_position) ++k;
+  return Global(at.paragraph, p.cp_index[std::min(k, p.last_cp())]);
 }
 
 size_t TextLayout::PrevCursor(size_t index) const {
-  const Impl& im = *impl_;
-  const PangoLogAttr* attrs = im.Attrs();
-  size_t k = im.cp_of_index[std::min(index, length_)];
-  if (k == 0) return 0;
-  --k;
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  if (at.local == 0) return at.paragraph > 0 ? p.start - 1 : 0;  // to the end of the line before
+  const PangoLogAttr* attrs = p.Attrs();
+  size_t k = p.CpOf(at.local) - 1;
   while (k > 0 && !attrs[k].is_cursor_position) --k;
-  return im.cp_index[k];
+  return Global(at.paragraph, p.cp_index[k]);
 }
 
 size_t TextLayout::MoveVisually(size_t index, bool right) const {
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
   int byte = 0;
   int trailing = 0;
-  pango_layout_move_cursor_visually(impl_->layout, TRUE, ByteOf(index), 0, right ? 1 : -1, &byte, &trailing);
-  if (byte < 0 || byte == G_MAXINT) return index;  // already at an end
-  const size_t cp = std::min(impl_->CodePointOfByte(byte) + static_cast<size_t>(trailing),
-                             impl_->cp_index.size() - 1);
-  return impl_->cp_index[cp];
+  pango_layout_move_cursor_visually(p.layout, TRUE, p.ByteOf(at.local), 0, right ? 1 : -1, &byte, &trailing);
+  if (byte < 0) return at.paragraph > 0 ? p.start - 1 : index;
+  if (byte == G_MAXINT) return at.paragraph + 1 < paragraphs_.size() ? Global(at.paragraph + 1, 0) : index;
+  return Global(at.paragraph, p.IndexOfHit(byte, trailing));
 }
 
 size_t TextLayout::NextWordEnd(size_t index) const {
-  const Impl& im = *impl_;
-  const PangoLogAttr* attrs = im.Attrs();
-  const size_t last = im.cp_index.size() - 1;
-  size_t k = im.cp_of_index[std::min(index, length_)] + 1;
-  while (k < last && !attrs[k].is_word_end) ++k;
-  return im.cp_index[std::min(k, last)];
+  Place at = Locate(index);
+  size_t k = paragraphs_[at.paragraph]->CpOf(at.local);
+  if (k == paragraphs_[at.paragraph]->last_cp()) {  // step over the line break
+    if (at.paragraph + 1 >= paragraphs_.size()) return length_;
+    ++at.paragraph;
+    k = 0;
+  }
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  const PangoLogAttr* attrs = p.Attrs();
+  ++k;
+  while (k < p.last_cp() && !attrs[k].is_word_end) ++k;
+  return Global(at.paragraph, p.cp_index[std::min(k, p.last_cp())]);
 }
 
 size_t TextLayout::PrevWordStart(size_t index) const {
-  const Impl& im = *impl_;
-  const PangoLogAttr* attrs = im.Attrs();
-  size_t k = im.cp_of_index[std::min(index, length_)];
-  if (k == 0) return 0;
+  Place at = Locate(index);
+  size_t k = paragraphs_[at.paragraph]->CpOf(at.local);
+  if (k == 0) {  // step over the line break
+    if (at.paragraph == 0) return 0;
+    --at.paragraph;
+    k = paragraphs_[at.paragraph]->last_cp();
+  }
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  if (k == 0) return Global(at.paragraph, 0);
+  const PangoLogAttr* attrs = p.Attrs();
   --k;
   while (k > 0 && !attrs[k].is_word_start) --k;
-  return im.cp_index[k];
+  return Global(at.paragraph, p.cp_index[k]);
 }
 
 void TextLayout::WordAt(size_t index, size_t* start, size_t* end) const {
-  const Impl& im = *impl_;
-  const PangoLogAttr* attrs = im.Attrs();
-  size_t k = im.cp_of_index[std::min(index, length_)];
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  const PangoLogAttr* attrs = p.Attrs();
+  size_t k = p.CpOf(at.local);
   // Inside a word when the nearest boundary before is a start, not an end.
-  auto inside = [&](size_t at) {
-    if (attrs[at].is_word_start) return true;
-    for (size_t j = at; j-- > 0;) {
+  auto inside = [&](size_t here) {
+    if (attrs[here].is_word_start) return true;
+    for (size_t j = here; j-- > 0;) {
       if (attrs[j].is_word_end && !attrs[j].is_word_start) return false;
-      if (attrs[j].is_word_start) return !attrs[at].is_word_end;
+      if (attrs[j].is_word_start) return !attrs[here].is_word_end;
     }
     return false;
   };
   // A click right after a word's last character takes that word.
   if (!inside(k) && k > 0 && attrs[k].is_word_end) --k;
   if (!inside(k)) {
-    *start = *end = im.cp_index[k];
+    *start = *end = Global(at.paragraph, p.cp_index[k]);
     return;
   }
-  *start = attrs[k].is_word_start ? im.cp_index[k] : PrevWordStart(im.cp_index[k]);
-  *end = NextWordEnd(*start);
+  size_t first = k;
+  while (first > 0 && !attrs[first].is_word_start) --first;
+  size_t last = k + 1;
+  while (last < p.last_cp() && !attrs[last].is_word_end) ++last;
+  *start = Global(at.paragraph, p.cp_index[first]);
+  *end = Global(at.paragraph, p.cp_index[std::min(last, p.last_cp())]);
 }
 
 size_t TextLayout::LineStart(size_t index) const {
-  int line = 0;
-  pango_layout_index_to_line_x(impl_->layout, ByteOf(index), 0, &line, nullptr);
-  return IndexOf(pango_layout_get_line_readonly(impl_->layout, line)->start_index);
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  const int line = p.LineOf(at.local);
+  return Global(at.paragraph, p.IndexOfByte(pango_layout_get_line_readonly(p.layout, line)->start_index));
 }
 
 size_t TextLayout::LineEnd(size_t index) const {
-  int line = 0;
-  pango_layout_index_to_line_x(impl_->layout, ByteOf(index), 0, &line, nullptr);
-  const PangoLayoutLine* l = pango_layout_get_line_readonly(impl_->layout, line);
-  const int end = l->start_index + l->length;
-  if (line + 1 < LineCount()) {
-    // A wrapped line ends where the next begins; stop before its last break
-    // (the blank a wrap happened at, or the line break itself).
-    const int next = pango_layout_get_line_readonly(impl_->layout, line + 1)->start_index;
-    if (end >= next) return PrevCursor(IndexOf(next));
-  }
-  return IndexOf(end);
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  const int line = p.LineOf(at.local);
+  if (line + 1 >= p.line_count) return Global(at.paragraph, p.length());
+  // A wrapped line ends where the next begins; stop before its last character
+  // (the blank the line was wrapped at).
+  const int next = pango_layout_get_line_readonly(p.layout, line + 1)->start_index;
+  const size_t next_index = Global(at.paragraph, p.IndexOfByte(next));
+  return PrevCursor(next_index);
 }
 
 size_t TextLayout::MoveLines(size_t index, int lines, int x) const {
-  int line = 0;
-  pango_layout_index_to_line_x(impl_->layout, ByteOf(index), 0, &line, nullptr);
-  const int target = line + lines;
+  const Place at = Locate(index);
+  const int target = FirstLineOf(at.paragraph) + paragraphs_[at.paragraph]->LineOf(at.local) + lines;
   if (target < 0) return 0;
   if (target >= LineCount()) return length_;
-  PangoLayoutIter* iter = pango_layout_get_iter(impl_->layout);
-  for (int i = 0; i < target; ++i) pango_layout_iter_next_line(iter);
+  auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), target,
+                             [](int value, const std::unique_ptr<Paragraph>& p) { return value < p->first_line; });
+  const size_t paragraph = static_cast<size_t>(it - paragraphs_.begin() - 1);
+  const Paragraph& p = *paragraphs_[paragraph];
+  PangoLayoutIter* iter = pango_layout_get_iter(p.layout);
+  for (int i = p.first_line; i < target; ++i) pango_layout_iter_next_line(iter);
   PangoRectangle extents;
   pango_layout_iter_get_line_extents(iter, nullptr, &extents);
   pango_layout_iter_free(iter);
   int byte = 0;
   int trailing = 0;
-  pango_layout_xy_to_index(impl_->layout, x * PANGO_SCALE, extents.y + extents.height / 2, &byte, &trailing);
-  const size_t cp = std::min(impl_->CodePointOfByte(byte) + static_cast<size_t>(trailing),
-                             impl_->cp_index.size() - 1);
-  return impl_->cp_index[cp];
+  pango_layout_xy_to_index(p.layout, x * PANGO_SCALE, extents.y + extents.height / 2, &byte, &trailing);
+  return Global(paragraph, p.IndexOfHit(byte, trailing));
 }
 
 std::vector<UiRect> TextLayout::SelectionRects(size_t from, size_t to) const {
   std::vector<UiRect> rects;
   if (from >= to) return rects;
-  const int from_byte = ByteOf(from);
-  const int to_byte = ByteOf(to);
-  PangoLayoutIter* iter = pango_layout_get_iter(impl_->layout);
-  do {
-    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-    const int start = line->start_index;
-    const int end = start + line->length;
-    int y0 = 0;
-    int y1 = 0;
-    pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-    if (to_byte <= start && !(to_byte == start && from_byte < start)) break;
-    if (from_byte > end) continue;
-    int* ranges = nullptr;
-    int count = 0;
-    pango_layout_line_get_x_ranges(line, std::max(from_byte, start), std::min(to_byte, end), &ranges, &count);
-    PangoRectangle line_extents;
-    pango_layout_iter_get_line_extents(iter, nullptr, &line_extents);
-    for (int i = 0; i < count; ++i) {
-      int left = ToPixels(ranges[2 * i]);
-      int right = ToPixelsUp(ranges[2 * i + 1]);
-      // A selected line break shows as a little room after the line.
-      if (to_byte > end && i == count - 1) right = std::max(right, left + 4);
-      if (right > left) rects.push_back({left, ToPixels(y0), right, ToPixelsUp(y1)});
-    }
-    if (count == 0 && to_byte > end) {
-      const int x = ToPixels(line_extents.x + line_extents.width);
-      rects.push_back({x, ToPixels(y0), x + 4, ToPixelsUp(y1)});
-    }
-    g_free(ranges);
-  } while (pango_layout_iter_next_line(iter));
-  pango_layout_iter_free(iter);
+  for (size_t i = Locate(from).paragraph; i < paragraphs_.size(); ++i) {
+    const Paragraph& p = *paragraphs_[i];
+    if (p.start >= to) break;
+    const int from_byte = p.ByteOf(from > p.start ? from - p.start : 0);
+    const int to_byte = p.ByteOf(std::min(to - p.start, p.length()));
+    const bool break_selected = to > p.start + p.length() && i + 1 < paragraphs_.size();
+    PangoLayoutIter* iter = pango_layout_get_iter(p.layout);
+    int line_number = 0;
+    do {
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+      const int start = line->start_index;
+      const int end = start + line->length;
+      int y0 = 0;
+      int y1 = 0;
+      pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+      const UiRect band{0, ToPixels(p.top + y0), 0, ToPixelsUp(p.top + y1)};
+      const int lf = std::max(from_byte, start);
+      const int lt = std::min(to_byte, end);
+      if (lf < lt) {
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, lf, lt, &ranges, &count);
+        for (int r = 0; r < count; ++r) {
+          const int left = ToPixels(ranges[2 * r]);
+          const int right = ToPixelsUp(ranges[2 * r + 1]);
+          if (right > left) rects.push_back({left, band.top, right, band.bottom});
+        }
+        g_free(ranges);
+      }
+      // A selected line break shows as a little room after the paragraph's last line.
+      if (break_selected && ++line_number == p.line_count) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const int x = ToPixelsUp(logical.x + logical.width);
+        rects.push_back({x, band.top, x + 4, band.bottom});
+      }
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+  }
   return rects;
 }
 
@@ -331,16 +456,32 @@ void TextLayout::Draw(IRenderContext* render, UiPoint origin, uint32_t argb, siz
       render->FillRect(r, selection_argb);
     }
   }
-  if (selected && selected_argb) {
-    ApplyAttributes(ByteOf(sel_from), ByteOf(sel_to), selected_argb);
-  } else {
-    ApplyAttributes(-1, -1, 0);
-  }
+  double clip_left = 0;
+  double clip_top = 0;
+  double clip_right = 0;
+  double clip_bottom = 0;
+  cairo_clip_extents(cr, &clip_left, &clip_top, &clip_right, &clip_bottom);
   cairo_save(cr);
   cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                         std::min(254u, argb >> 24) / 255.0);
-  cairo_move_to(cr, origin.x, origin.y);
-  pango_cairo_show_layout(cr, impl_->layout);
+  // Only the paragraphs in sight are drawn.
+  const int first_top = static_cast<int>(std::floor(clip_top)) - origin.y;
+  auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), first_top * PANGO_SCALE,
+                             [](int value, const std::unique_ptr<Paragraph>& p) { return value < p->top; });
+  for (size_t i = it == paragraphs_.begin() ? 0 : static_cast<size_t>(it - paragraphs_.begin() - 1);
+       i < paragraphs_.size(); ++i) {
+    Paragraph& p = *paragraphs_[i];
+    const double y = origin.y + static_cast<double>(p.top) / PANGO_SCALE;
+    if (y > clip_bottom) break;
+    if (selected && selected_argb && sel_from < p.start + p.length() + 1 && sel_to > p.start) {
+      const size_t from = sel_from > p.start ? sel_from - p.start : 0;
+      p.ApplyAttributes(p.ByteOf(from), p.ByteOf(std::min(sel_to - p.start, p.length())), selected_argb);
+    } else {
+      p.ApplyAttributes(-1, -1, 0);
+    }
+    cairo_move_to(cr, origin.x, std::round(y));
+    pango_cairo_show_layout(cr, p.layout);
+  }
   cairo_restore(cr);
 }
 

@@ -34,6 +34,8 @@ class TextLayout {
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
 
+  // Paragraphs (multi-line text is split at "\n") whose text and options are
+  // unchanged keep their layout, so typing lays out only what changed.
   void Set(std::u16string_view text, const TextLayoutOptions& options);
   size_t length() const { return length_; }
 
@@ -68,23 +70,25 @@ class TextLayout {
   std::vector<UiRect> SelectionRects(size_t from, size_t to) const;
 
   // Draws the text at `origin` in `argb`, the part [sel_from, sel_to) in
-  // `selected_argb` over rectangles of `selection_argb`.
+  // `selected_argb` over rectangles of `selection_argb`. Only paragraphs that
+  // meet the clip are drawn.
   void Draw(IRenderContext* render, UiPoint origin, uint32_t argb, size_t sel_from = 0, size_t sel_to = 0,
             uint32_t selection_argb = 0, uint32_t selected_argb = 0) const;
 
  private:
-  struct Impl;
-  int ByteOf(size_t index) const;
-  // Underline and the selected part's colour (bytes; from >= to: none).
-  void ApplyAttributes(int from_byte, int to_byte, uint32_t argb) const;
-  size_t IndexOf(int byte) const;
+  struct Paragraph;
+  struct Place {
+    size_t paragraph = 0;
+    size_t local = 0;  // UTF-16 index inside the paragraph
+  };
+  Place Locate(size_t index) const;
+  size_t Global(size_t paragraph, size_t local) const;
+  // Global line number of the paragraph's first line.
+  int FirstLineOf(size_t paragraph) const;
 
-  std::unique_ptr<Impl> impl_;
+  std::vector<std::unique_ptr<Paragraph>> paragraphs_;
+  TextLayoutOptions options_;
   size_t length_ = 0;
-  // Display byte offset of every UTF-16 index (length_ + 1 entries), and the
-  // index at each display byte (display size + 1 entries).
-  std::vector<int> byte_of_;
-  std::vector<uint32_t> index_of_;
 };
 
 }  // namespace ui

@@ -114,6 +114,15 @@ TEST_F(TextEditorTest, EditTable) {
        u"ab\ncd\nef", 5, 3, u""},
       {"control home and end", kMulti, u"ab\ncd", u"", {Ctrl(vk::kHome), Ctrl(vk::kEnd, true)}, u"ab\ncd", 5, 0,
        u""},
+      {"left at a line's start goes to the line above", kMulti, u"ab\ncd", u"", {Key(vk::kHome), Key(vk::kLeft)},
+       u"ab\ncd", 2, 2, u""},
+      {"right at a line's end goes below", kMulti, u"ab\ncd", u"", {Ctrl(vk::kHome), Key(vk::kEnd), Key(vk::kRight)},
+       u"ab\ncd", 3, 3, u""},
+      {"word moves cross lines", kMulti, u"one\ntwo", u"", {Key(vk::kHome), Ctrl(vk::kLeft)}, u"one\ntwo", 0, 0, u""},
+      {"backspace joins lines", kMulti, u"ab\ncd", u"", {Key(vk::kHome), Key(vk::kBack)}, u"abcd", 2, 2, u""},
+      {"a selection across lines is removed whole", kMulti, u"ab\ncd", u"",
+       {Key(vk::kLeft), Key(vk::kLeft, true), Key(vk::kLeft, true), Key(vk::kLeft, true), Key(vk::kBack)}, u"ad", 1,
+       1, u""},
       {"right-to-left text: right arrow steps back", kSingle, kHebrew, u"", {Key(vk::kRight)}, kHebrew, 2, 2, u""},
   };
   for (const EditCase& c : cases) {
@@ -198,6 +207,34 @@ TEST_F(TextEditorTest, MultiLineWrapsAtViewWidthAndScrollsToCaret) {
   const UiSize one_line = editor.NaturalSize(0);
   EXPECT_EQ(one_line.cy, layout.LineHeight());
   EXPECT_GT(one_line.cx, 120);
+}
+
+TEST_F(TextEditorTest, EditedParagraphsLayOutLikeAFreshLayout) {
+  // Typing lays out only the paragraph that changed; every position must
+  // still be where a layout made from scratch puts it.
+  TextLayoutOptions options;
+  options.font = font_.get();
+  options.multi_line = true;
+  options.wrap_width = 150;
+  std::u16string text = u"first paragraph with enough words to wrap\nsecond\n\nlast one 中文 too";
+  TextLayout edited;
+  edited.Set(text, options);
+  text.insert(45, u"MORE WORDS HERE ");
+  text.erase(3, 4);
+  edited.Set(text, options);
+  TextLayout fresh;
+  fresh.Set(text, options);
+  EXPECT_EQ(edited.LineCount(), fresh.LineCount());
+  EXPECT_EQ(edited.NaturalSize().cx, fresh.NaturalSize().cx);
+  EXPECT_EQ(edited.NaturalSize().cy, fresh.NaturalSize().cy);
+  for (size_t i = 0; i <= text.size(); ++i) {
+    SCOPED_TRACE(i);
+    const UiRect a = edited.CaretRect(i);
+    const UiRect b = fresh.CaretRect(i);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(edited.HitTest({a.left, a.top + 2}), fresh.HitTest({a.left, a.top + 2}));
+  }
 }
 
 TEST_F(TextEditorTest, SingleLineScrollsSideways) {
