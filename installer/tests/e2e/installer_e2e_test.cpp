@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,12 +178,18 @@ TEST_F(InstallerTest, ExitPageContinuesTheInstall) {
 TEST_F(InstallerTest, RunningProductIsClosedOnRequest) {
   StartDisplay(96);
   StartServer();
+  StartInstaller();
+  // The product runs only from here on: every installer on this machine sees it.
   fs::copy_file("/bin/sleep", dir_ / "lumora.exe");
   const std::string product = (dir_ / "lumora.exe").string();
-  char* argv[] = {const_cast<char*>(product.c_str()), const_cast<char*>("60"), nullptr};
+  char* argv[] = {const_cast<char*>(product.c_str()), const_cast<char*>("30"), nullptr};
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, product.c_str(), nullptr, nullptr, argv, nullptr), 0);
-  StartInstaller();
+  const std::unique_ptr<pid_t, void (*)(pid_t*)> reap(&pid, [](pid_t* p) {
+    if (*p <= 0) return;
+    kill(*p, SIGKILL);
+    waitpid(*p, nullptr, 0);
+  });
   Click("btn_startinstall");
   ASSERT_TRUE(WaitForLog("phase product-running", 30000)) << LogText();
   SetMsgBoxButtons("重试", "强制关闭");
@@ -194,9 +201,11 @@ TEST_F(InstallerTest, RunningProductIsClosedOnRequest) {
   const platform::Rect force = MsgBoxButton("btn_no");
   ClickAt((force.left + force.right) / 2, (force.top + force.bottom) / 2);
   ASSERT_TRUE(WaitForLog("page installedpage", 30000)) << LogText();
+  // Ended by the installer, not by the scope guard.
   int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), pid);
   EXPECT_TRUE(WIFSIGNALED(status));
+  pid = -1;
 }
 
 // Alt+F4 during the download ends the process at once with code 0: no
