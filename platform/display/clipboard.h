@@ -18,7 +18,4 @@ bool SetClipboardText(ClipboardKind kind, const std::string& utf8);
 // has no text or does not answer in time.
 std::string GetClipboardText(ClipboardKind kind, int timeout_ms = 1000);
 
-// Whether a virtual key (shift 0x10, control 0x11, ...) is held down now.
-bool IsKeyHeld(uint32_t virtual_key);
-
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/display/x_event_source.h"
 
 namespace platform {
 namespace {
@@ -194,11 +193,6 @@ bool SetClipboardText(ClipboardKind kind, const std::string& utf8) {
 std::string GetClipboardText(ClipboardKind kind, int timeout_ms) {
   XClipboard* clipboard = XClipboard::ForCurrentThread();
   return clipboard ? clipboard->GetText(kind, timeout_ms) : std::string();
-}
-
-bool IsKeyHeld(uint32_t virtual_key) {
-  XEventSource* source = XEventSource::ForCurrentThread();
-  return source && source->IsVirtualKeyDown(virtual_key);
 }
 
 }  // namespace platform

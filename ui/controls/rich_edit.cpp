@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/display/clipboard.h"
+#include "platform/display/key_state.h"
 #include "tasks/timer_manager.h"
 #include "ui/controls/edit/display_clipboard.h"
 #include "ui/core/attribute_table.h"
