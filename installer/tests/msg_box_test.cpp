@@ -2,13 +2,11 @@
 // test's main thread while a second thread plays the user through XTest.
 #include "installer/msg_box.h"
 
-#include <gtest/gtest.h>
+#include "platform/display/tests/display_fixture.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -97,14 +95,9 @@ struct Scene {
 class MsgBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display) GTEST_SKIP() << "needs an X server (scripts/with-xvfb)";
-    // The pointer and keyboard belong to the whole server: take turns with other test programs.
-    std::string lock = "/tmp/lumora-x11-input-" + std::to_string(getuid()) + "-";
-    for (const char* c = display; *c; ++c) lock += (*c == '/' ? '_' : *c);
-    lock_fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (scripts/with-xvfb)";
+    lock_fd_ = platform::testing::LockInputDevices();
     ASSERT_GE(lock_fd_, 0);
-    ASSERT_EQ(flock(lock_fd_, LOCK_EX), 0);
     ui::GlobalResources& res = ui::GlobalResources::Instance();
     res.Reset();
     res.SetDensitySource([] { return 96; });

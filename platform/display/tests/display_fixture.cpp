@@ -64,16 +64,24 @@ LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam wparam,
   return DefDisplayProc(window, message, wparam, lparam);
 }
 
+int LockInputDevices() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display) return -1;
+  std::string lock = "/tmp/lumora-x11-input-" + std::to_string(getuid()) + "-";
+  for (const char* c = display; *c; ++c) lock += (*c == '/' ? '_' : *c);
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 void DisplayTest::SetUp() {
   const char* display = std::getenv("DISPLAY");
   if (!display) GTEST_SKIP() << "needs an X server (scripts/with-xvfb)";
-  // The pointer and the keyboard belong to the whole server: tests that drive them
-  // take turns, also when ctest runs several test programs at once.
-  std::string lock = "/tmp/lumora-x11-input-" + std::to_string(getuid()) + "-";
-  for (const char* c = display; *c; ++c) lock += (*c == '/' ? '_' : *c);
-  lock_fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  lock_fd_ = LockInputDevices();
   ASSERT_GE(lock_fd_, 0);
-  ASSERT_EQ(flock(lock_fd_, LOCK_EX), 0);
   input_ = XOpenDisplay(nullptr);
   ASSERT_NE(input_, nullptr);
   int event = 0, error = 0, major = 0, minor = 0;

@@ -73,6 +73,11 @@ class DisplayTest : public ::testing::Test {
   std::vector<WindowHandle> windows_;
 };
 
+// The pointer and the keyboard belong to the whole server: programs that drive
+// them take turns, also when ctest runs several at once. Waits for the turn and
+// returns the lock's descriptor (closing it ends the turn); -1 without $DISPLAY.
+int LockInputDevices();
+
 LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam);
 
 }  // namespace platform::testing
