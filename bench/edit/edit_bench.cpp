@@ -116,7 +116,8 @@ int main() {
   window->Show(true, true);
   PumpUntil([&] { return window->PixelsPut() > 0 && window->GetWindowAlpha() == 255; });
   auto* field = dynamic_cast<ui::RichEdit*>(window->FindControl(std::u16string_view(u"feedback")));
-  const KeyCode key = XKeysymToKeycode(input, XK_a);
+  // Typed as a user types: words and blanks.
+  const char* typed = "the quick brown fox jumps over the lazy dog ";
   // A 10 KB feedback text as people write it (paragraphs of a few hundred
   // bytes), and the same amount as one paragraph.
   for (const size_t paragraph : {size_t{400}, size_t{0}}) {
@@ -129,6 +130,8 @@ int main() {
       const size_t before = field->GetText().size();
       const uint64_t put = window->PixelsPut();
       const auto t0 = Clock::now();
+      const char ch = typed[i % 44];
+      const KeyCode key = XKeysymToKeycode(input, ch == ' ' ? XK_space : static_cast<KeySym>(ch));
       XTestFakeKeyEvent(input, key, True, 0);
       XFlush(input);
       PumpUntil([&] { return field->GetText().size() > before && window->PixelsPut() > put; });
