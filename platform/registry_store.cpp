@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/utf.h"
+
 namespace platform {
 
 namespace {
@@ -34,42 +36,6 @@ const char kSchema[] =
 locale_t FoldingLocale() {
   static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   return locale;
-}
-
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at `at`; returns its length, or 0 when the bytes
-// there are not a valid sequence.
-size_t DecodeUtf8(std::string_view s, size_t at, uint32_t* c) {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  uint8_t b = byte(at);
-  size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (length == 0 || at + length > s.size()) return 0;
-  uint32_t value = length == 1 ? b : b & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(at + i) & 0x3F);
-  }
-  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kMin[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *c = value;
-  return length;
 }
 
 size_t CharCount(std::string_view s) {
@@ -344,8 +310,8 @@ std::string FoldRegistryName(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (size_t at = 0; at < name.size();) {
-    uint32_t c = 0;
-    size_t length = DecodeUtf8(name, at, &c);
+    char32_t c = 0;
+    size_t length = DecodeUtf8CodePoint(name, at, &c);
     if (length == 0) {  // not UTF-8: keep the byte as it is
       out += name[at++];
       continue;
@@ -353,7 +319,7 @@ std::string FoldRegistryName(std::string_view name) {
     if (c < 0x80) {
       out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     } else {
-      AppendUtf8(locale != static_cast<locale_t>(0) ? towupper_l(c, locale) : c, out);
+      AppendCodePointUtf8(locale != static_cast<locale_t>(0) ? static_cast<char32_t>(towupper_l(c, locale)) : c, out);
     }
     at += length;
   }

@@ -17,4 +17,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // never needs more); returns the number of units written.
 size_t ConvertUtf8ToUtf16(std::string_view utf8, char16_t* out);
 
+// One code point at a time: appends the UTF-8 bytes of `code` (at most
+// U+10FFFF); decodes the sequence at byte `at` into `code` and returns its
+// length, or 0 when the bytes there are not a valid, shortest-form sequence
+// of a scalar value.
+void AppendCodePointUtf8(char32_t code, std::string& out);
+size_t DecodeUtf8CodePoint(std::string_view utf8, size_t at, char32_t* code);
+
 }  // namespace platform
