@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/display/x_error_handler.h"
+#include "platform/display/x_event_source.h"
 
 namespace platform {
 namespace {
@@ -86,7 +87,10 @@ XIM XConnection::InputMethod() {
   return input_method_;
 }
 
+void XConnection::set_event_source(std::unique_ptr<XEventSource> source) { event_source_ = std::move(source); }
+
 XConnection::~XConnection() {
+  event_source_.reset();  // its windows are destroyed on the open display
   for (Cursor c : cursors_) {
     if (c) XFreeCursor(display_, c);
   }

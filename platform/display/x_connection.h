@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,8 @@ struct MonitorInfo {
 
 enum class CursorKind { kArrow, kHand, kIBeam, kSizeAll, kSizeWE, kSizeNS, kSizeNWSE, kSizeNESW };
 
+class XEventSource;
+
 class XConnection {
  public:
   // The connection of the calling thread, opened on first use from $DISPLAY;
@@ -37,6 +40,10 @@ class XConnection {
   XConnection& operator=(const XConnection&) = delete;
 
   ::Display* display() const { return display_; }
+  // The thread's windows and event translation, owned here so that they go
+  // before the display closes.
+  XEventSource* event_source() const { return event_source_.get(); }
+  void set_event_source(std::unique_ptr<XEventSource> source);
   int screen() const { return screen_; }
   ::Window root() const { return root_; }
   int Fd() const;
@@ -75,6 +82,7 @@ class XConnection {
   void set_last_time(Time t) { if (t != CurrentTime) last_time_ = t; }
 
  private:
+  std::unique_ptr<XEventSource> event_source_;
   explicit XConnection(::Display* display);
 
   ::Display* display_ = nullptr;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kTimerClass[] = "LumoraDisplayTimers";
 
+// The connection owns the source; this finds it without a look-up.
 thread_local XEventSource* t_source = nullptr;
 
 }  // namespace
@@ -20,8 +21,9 @@ XEventSource* XEventSource::ForCurrentThread() {
   if (t_source) return t_source;
   XConnection* connection = XConnection::ForCurrentThread();
   if (!connection) return nullptr;
-  // Lives as long as the thread's queue may call its drain.
-  t_source = new XEventSource(connection);
+  // Lives as long as the connection, so as long as the thread's queue may call the drain.
+  connection->set_event_source(std::unique_ptr<XEventSource>(new XEventSource(connection)));
+  t_source = connection->event_source();
   return t_source;
 }
 
@@ -29,6 +31,10 @@ XEventSource::XEventSource(XConnection* connection) : connection_(connection) {
   RegisterWindowClass(kTimerClass, &XEventSource::TimerProcedure);
   timer_window_ = CreateMessageWindow(kTimerClass, this);
   RegisterNativeSource(connection_->Fd(), &XEventSource::DrainThunk, this);
+}
+
+XEventSource::~XEventSource() {
+  if (t_source == this) t_source = nullptr;
 }
 
 void XEventSource::DrainThunk(void* context) { static_cast<XEventSource*>(context)->Drain(); }

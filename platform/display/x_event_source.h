@@ -23,6 +23,10 @@ class XEventSource {
   // The calling thread's source; null without an X server.
   static XEventSource* ForCurrentThread();
 
+  ~XEventSource();
+  XEventSource(const XEventSource&) = delete;
+  XEventSource& operator=(const XEventSource&) = delete;
+
   XConnection* connection() const { return connection_; }
 
   WindowHandle Create(WindowProcedure procedure, void* user_data, const NativeWindowParams& params);

@@ -50,6 +50,8 @@ struct SkinPackage::MemoryStream {
   static int ZCALLBACK Error(voidpf, voidpf) { return 0; }
 };
 
+void SkinPackage::ZipCloser::operator()(void* zip) const { unzClose(static_cast<unzFile>(zip)); }
+
 SkinPackage::SkinPackage() = default;
 
 SkinPackage::~SkinPackage() { Close(); }
@@ -61,7 +63,7 @@ bool SkinPackage::Open(const void* data, size_t size) {
 
 bool SkinPackage::OpenStream(const void* data, size_t size) {
   if (data == nullptr || size == 0) return false;
-  stream_ = new MemoryStream{static_cast<const unsigned char*>(data), size, 0};
+  stream_.reset(new MemoryStream{static_cast<const unsigned char*>(data), size, 0});
   zlib_filefunc64_def functions{};
   functions.zopen64_file = &MemoryStream::Open;
   functions.zread_file = &MemoryStream::Read;
@@ -70,11 +72,10 @@ bool SkinPackage::OpenStream(const void* data, size_t size) {
   functions.zseek64_file = &MemoryStream::Seek;
   functions.zclose_file = &MemoryStream::Close;
   functions.zerror_file = &MemoryStream::Error;
-  functions.opaque = stream_;
-  handle_ = unzOpen2_64("memory", &functions);
+  functions.opaque = stream_.get();
+  handle_.reset(unzOpen2_64("memory", &functions));
   if (handle_ == nullptr) {
-    delete stream_;
-    stream_ = nullptr;
+    stream_.reset();
     return false;
   }
   return true;
@@ -89,10 +90,8 @@ bool SkinPackage::OpenCopy(std::string bytes) {
 }
 
 void SkinPackage::Close() {
-  if (handle_ != nullptr) unzClose(static_cast<unzFile>(handle_));
-  handle_ = nullptr;
-  delete stream_;
-  stream_ = nullptr;
+  handle_.reset();
+  stream_.reset();
   std::string().swap(owned_);
 }
 
@@ -127,7 +126,7 @@ std::u16string SkinPackage::NormalizePath(std::u16string_view path) {
 std::vector<std::string> SkinPackage::EntryNames() const {
   std::vector<std::string> names;
   if (handle_ == nullptr) return names;
-  auto zip = static_cast<unzFile>(handle_);
+  auto zip = static_cast<unzFile>(handle_.get());
   for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
     char name[kMaxNameBytes + 1] = {};
     unz_file_info64 info{};
@@ -141,7 +140,7 @@ std::optional<std::string> SkinPackage::ReadFile(std::u16string_view path) const
   if (handle_ == nullptr || path.empty()) return std::nullopt;
   std::string name = Utf16ToUtf8(NormalizePath(path));
   if (name.empty() || name.size() >= kMaxNameBytes || name.find('\0') != std::string::npos) return std::nullopt;
-  auto zip = static_cast<unzFile>(handle_);
+  auto zip = static_cast<unzFile>(handle_.get());
   // 2: compare without regard to ASCII letter case.
   if (unzLocateFile(zip, name.c_str(), 2) != UNZ_OK) return std::nullopt;
   unz_file_info64 info{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,14 @@ class SkinPackage {
   // Opens over bytes that stay valid (the caller's, or owned_).
   bool OpenStream(const void* data, size_t size);
 
-  void* handle_ = nullptr;  // minizip unzFile
-  MemoryStream* stream_ = nullptr;
+  // Closes the minizip handle (an unzFile).
+  struct ZipCloser {
+    void operator()(void* zip) const;
+  };
+
+  // The stream is declared first so that it outlives the handle reading it.
+  std::unique_ptr<MemoryStream> stream_;
+  std::unique_ptr<void, ZipCloser> handle_;
   std::string owned_;
 };
 
