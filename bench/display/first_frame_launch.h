@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -28,7 +29,9 @@ inline int64_t MonotonicNs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-inline FirstFrameLaunch LaunchToFirstFrame(const std::string& program) {
+// `args` follow the program's name; `printed`, when given, receives its output.
+inline FirstFrameLaunch LaunchToFirstFrame(const std::string& program, std::vector<std::string> args = {},
+                                           std::string* printed = nullptr) {
   FirstFrameLaunch result;
   int fds[2];
   if (pipe(fds) != 0) return result;
@@ -36,10 +39,12 @@ inline FirstFrameLaunch LaunchToFirstFrame(const std::string& program) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
   const int64_t start = MonotonicNs();
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (spawned != 0) {
@@ -50,6 +55,7 @@ inline FirstFrameLaunch LaunchToFirstFrame(const std::string& program) {
   char buffer[256];
   for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
   close(fds[0]);
+  if (printed) *printed = out;
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);  // its times are the child's own (its peak memory is not)

@@ -132,6 +132,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   // --- For tests and benchmarks: what the last paint put on screen.
   // Pixels put by every paint so far (area of the rectangles sent).
   uint64_t PixelsPut() const { return pixels_put_; }
+  uint64_t PutCount() const { return puts_; }
   UiRect LastPutRect() const { return last_put_; }
   IRenderContext* RenderSurface() const { return render_.get(); }
   bool IsToolTipVisible() const;
@@ -259,6 +260,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   DeliveryObserver delivery_observer_;
   UiSize surface_size_;
   uint64_t pixels_put_ = 0;
+  uint64_t puts_ = 0;
   UiRect last_put_;
   bool in_live_list_ = false;
   bool destroying_ = false;
