@@ -188,6 +188,12 @@ TEST_F(RichEditInputTest, TheInstallersFieldsAnswerKeysAsTheirRulesSay) {
   Press(XK_Return);
   EXPECT_EQ(Field("folder")->GetTextUtf8(), "/opt/lumora");
   EXPECT_EQ(window_->Count(kTextChange, "folder"), 0);
+  PumpFor(600);  // apart from the click that focused the field
+  Click();
+  Click();  // a double click selects the whole read-only text
+  ASSERT_TRUE(PumpUntil([&] { return Field("folder")->Editor().HasSelection(); }, 1000));
+  EXPECT_EQ(Field("folder")->Editor().SelectionStart(), 0u);
+  EXPECT_EQ(Field("folder")->Editor().SelectionEnd(), 11u);
 
   // The feedback box: return inserts a new line; each change is reported.
   ClickField("feedback");
@@ -258,6 +264,29 @@ TEST_F(RichEditInputTest, EditingKeysMouseAndUndo) {
   Click();
   PumpUntil([&] { return field->Editor().HasSelection(); }, 1000);
   EXPECT_EQ(Utf16ToUtf8(field->Editor().SelectedText()), "zworld");
+}
+
+TEST_F(RichEditInputTest, WheelScrollsTheFieldUnlessControlIsHeld) {
+  OpenFields();
+  std::u16string lines;
+  for (int i = 0; i < 30; ++i) lines += u"line\n";
+  RichEdit* field = Field("feedback");
+  field->SetText(lines);
+  ClickField("feedback");
+  Chord(XK_Control_L, XK_Home);
+  ASSERT_EQ(field->Editor().scroll().y, 0);
+  Key(XK_Control_L, true);
+  PumpFor(20);
+  Click(5);  // wheel down, control held: ignored
+  PumpFor(50);
+  Key(XK_Control_L, false);
+  PumpFor(20);
+  EXPECT_EQ(field->Editor().scroll().y, 0);
+  Click(5);
+  ASSERT_TRUE(PumpUntil([&] { return field->Editor().scroll().y > 0; }, 1000));
+  const int down = field->Editor().scroll().y;
+  Click(4);
+  ASSERT_TRUE(PumpUntil([&] { return field->Editor().scroll().y < down; }, 1000));
 }
 
 TEST_F(RichEditInputTest, ClipboardRoundTripWithAnotherProgram) {
