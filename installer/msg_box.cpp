@@ -97,7 +97,13 @@ void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, c
                 bool content_is_id, const std::u16string& title, bool title_is_id, const std::u16string& yes,
                 bool yes_is_id, const std::u16string& no, bool no_is_id) {
   auto* box = new MsgBox;
-  if (!box->Create(parent, u"", kWsCaption | kWsSysMenu | kWsThickFrame | kWsMinimizeBox, 0, true)) return;
+  // A box whose native window was made deletes itself with it, also when the
+  // creation is refused; one that never got a window is deleted here.
+  const std::weak_ptr<nbase::WeakFlag> alive = box->GetWeakFlag();
+  if (!box->Create(parent, u"", kWsCaption | kWsSysMenu | kWsThickFrame | kWsMinimizeBox, 0, true)) {
+    if (!alive.expired()) delete box;
+    return;
+  }
 
   if (ui::Label* label = box->title()) label->SetText(Resolve(title, title_is_id));
   if (ui::RichEdit* edit = box->content()) {
