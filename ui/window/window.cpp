@@ -405,6 +405,24 @@ void Window::SetInitSize(int cx, int cy) {
   platform::MoveWindow(hwnd_, rect);
 }
 
+void Window::SetHeightPercent(double fraction) {
+  height_percent_ = fraction;
+  if (!hwnd_) return;
+  // A share of the work area's height, within the limits (taken without the
+  // shadow; 0 is no limit), then the shadow on top; the width stays.
+  const UiRect m = ShadowMargins();
+  const int shadow = m.top + m.bottom;
+  int height = static_cast<int>(platform::MonitorFromWindow(hwnd_).work.Height() * fraction);
+  if (min_info_.cy - shadow > 0) height = std::max(height, min_info_.cy - shadow);
+  if (max_info_.cy - shadow > 0) height = std::min(height, max_info_.cy - shadow);
+  height += shadow;
+  if (height <= 0) return;
+  init_size_.cy = height;
+  UiRect rect = GetWindowRect();
+  rect.bottom = rect.top + height;
+  platform::MoveWindow(hwnd_, rect);
+}
+
 void Window::SetMinInfo(int cx, int cy) {
   const UiRect m = ShadowMargins();
   min_info_ = {cx + m.left + m.right, cy + m.top + m.bottom};

@@ -34,7 +34,9 @@ TEST_F(WindowTest, PutImageKeepsShadowCornersTransparentAndContentOpaque) {
   // Faded in: the screen shows the opaque content colour.
   EXPECT_EQ(window->GetWindowAlpha(), 255);
   const platform::Point inside = ScreenOf(window, UiPoint{150, 180});
-  EXPECT_EQ(ScreenPixel(inside.x, inside.y), 0x00FF00u);
+  // A compositor shows the last frame of the fade a moment later.
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(inside.x, inside.y) == 0x00FF00u; }))
+      << std::hex << ScreenPixel(inside.x, inside.y);
   const UiRect r = window->GetWindowRect();
   Screenshot({r.left - 10, r.top - 10, r.right + 10, r.bottom + 10},
              platform::HasCompositor() ? "window-test-compositor.png" : "window-test.png");
@@ -150,6 +152,28 @@ TEST_F(WindowTest, MinimumTrackingSizeUnlessItEqualsTheShadow) {
     info.min_track_size = {1, 1};
     platform::SendMessage(window->GetHWND(), platform::kGetMinMaxInfo, 0, reinterpret_cast<LParam>(&info));
     EXPECT_EQ(info.min_track_size, c.expected);
+  }
+}
+
+TEST_F(WindowTest, HeightPercentTakesAShareOfTheWorkAreaWithinTheLimits) {
+  struct Case {
+    const char* attributes;
+    int height;  // with the 14 + 14 shadow
+  };
+  const int work = platform::MonitorFromWindow(0).work.Height();
+  const Case cases[] = {
+      {"heightpercent=\"0.5\"", work / 2 + 28},
+      {"maxinfo=\"400,300\" heightpercent=\"0.5\"", 328},
+      {"mininfo=\"100,900\" heightpercent=\"0.1\"", 928},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    WriteSkin("percent.xml", std::string("<Window size=\"300,200\" ") + c.attributes +
+                                 "><Box bkcolor=\"green\"/></Window>");
+    TestWindow* window = Open("percent.xml");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetWindowRect().Height(), c.height);
+    EXPECT_EQ(window->GetWindowRect().Width(), 328);
   }
 }
 
