@@ -113,6 +113,11 @@ TestWindow* WindowTest::Open(const std::string& file, WindowHandle owner) {
   return window;
 }
 
+TestWindow* WindowTest::OpenWithWindowAttributes(const std::string& attributes) {
+  WriteSkin("plain.xml", "<Window size=\"300,200\" " + attributes + "><Box bkcolor=\"green\"/></Window>");
+  return Open("plain.xml");
+}
+
 platform::Point WindowTest::ScreenOf(TestWindow* window, const std::string& name) {
   Control* control = window->FindControl(std::u16string_view(Utf8ToUtf16(name)));
   EXPECT_NE(control, nullptr) << name;

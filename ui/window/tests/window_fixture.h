@@ -53,6 +53,8 @@ class WindowTest : public platform::testing::DisplayTest {
   // Creates, centres and shows a window over test/<file>, waits for its fade-in.
   TestWindow* Open(const std::string& file = "win.xml", WindowHandle owner = 0);
   void WriteSkin(const std::string& file, const std::string& markup);
+  // Opens a plain 300 x 200 skin whose "Window" element also carries `attributes`.
+  TestWindow* OpenWithWindowAttributes(const std::string& attributes);
 
   // Screen point of a control's centre (or of a client point).
   platform::Point ScreenOf(TestWindow* window, const std::string& name);

@@ -144,9 +144,7 @@ TEST_F(WindowTest, MinimumTrackingSizeUnlessItEqualsTheShadow) {
   const Case cases[] = {{"0,0", {1, 1}}, {"200,150", {228, 178}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mininfo);
-    WriteSkin("limits.xml", std::string("<Window size=\"300,200\" mininfo=\"") + c.mininfo +
-                                "\"><Box bkcolor=\"green\"/></Window>");
-    TestWindow* window = Open("limits.xml");
+    TestWindow* window = OpenWithWindowAttributes(std::string("mininfo=\"") + c.mininfo + "\"");
     ASSERT_NE(window, nullptr);
     platform::MinMaxInfo info{};
     info.min_track_size = {1, 1};
@@ -168,9 +166,7 @@ TEST_F(WindowTest, HeightPercentTakesAShareOfTheWorkAreaWithinTheLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
-    WriteSkin("percent.xml", std::string("<Window size=\"300,200\" ") + c.attributes +
-                                 "><Box bkcolor=\"green\"/></Window>");
-    TestWindow* window = Open("percent.xml");
+    TestWindow* window = OpenWithWindowAttributes(c.attributes);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetWindowRect().Height(), c.height);
     EXPECT_EQ(window->GetWindowRect().Width(), 328);
