@@ -11,7 +11,7 @@
 #include "installer/installed_state.h"
 #include "installer/installer_config.h"
 #include "installer/shell/registry_strings.h"
-#include "installer/shell/tests/temp_user_hive.h"
+#include "test_support/temp_user_hive.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/process.h"
 #include "platform/registry_key.h"

@@ -8,7 +8,7 @@
 #include "installer/bs_callback_impl.h"
 #include "installer/download_worker.h"
 #include "installer/failure_reasons.h"
-#include "installer/shell/tests/temp_user_hive.h"
+#include "test_support/temp_user_hive.h"
 #include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/url_download.h"

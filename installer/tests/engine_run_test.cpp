@@ -9,7 +9,7 @@
 #include "installer/command_line_args.h"
 #include "installer/installed_state.h"
 #include "installer/shell/registry_strings.h"
-#include "installer/shell/tests/temp_user_hive.h"
+#include "test_support/temp_user_hive.h"
 #include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/diagnostics_log.h"

@@ -12,7 +12,7 @@
 
 #include "installer/failure_reasons.h"
 #include "installer/setup_worker.h"
-#include "installer/shell/tests/temp_user_hive.h"
+#include "test_support/temp_user_hive.h"
 #include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/utf.h"

@@ -19,17 +19,6 @@ extern char** environ;
 
 namespace platform::test {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumora-test-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  if (made != nullptr) path_ = made;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 std::string HelperPath() { return LUMORA_TEST_HELPER; }
 
 namespace {
@@ -177,22 +166,6 @@ RunResult RunHelper(const std::string& program, const std::vector<std::string>& 
   }
   result.code = DecodeStatus(status);
   return result;
-}
-
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
-  if (const char* old = getenv(name)) {
-    had_old_ = true;
-    old_ = old;
-  }
-  setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (had_old_) {
-    setenv(name_.c_str(), old_.c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
 }
 
 }  // namespace platform::test

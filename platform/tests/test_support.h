@@ -4,21 +4,16 @@
 #include <string>
 #include <vector>
 
-// Shared pieces of the platform tests: a temporary folder and a way to run a real
-// program and collect what it printed.
+#include "test_support/scoped_env.h"
+#include "test_support/temp_folder.h"
+
+// Shared pieces of the platform tests: ways to run a real program and collect
+// what it printed (the temporary folder and the environment guard come from
+// test_support/).
 namespace platform::test {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 struct RunResult {
   int code = -1;  // exit code, or 128 + signal
@@ -49,19 +44,5 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // The helper program without resources (platform/tests/test_helper.cpp).
 std::string HelperPath();
-
-// Sets an environment variable for the life of the object, restoring it after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  bool had_old_ = false;
-  std::string old_;
-};
 
 }  // namespace platform::test

@@ -8,7 +8,7 @@
 #include "installer/installer_report_identity.h"
 #include "installer/shell/misc_thread.h"
 #include "installer/shell/registry_strings.h"
-#include "installer/shell/tests/temp_user_hive.h"
+#include "test_support/temp_user_hive.h"
 #include "platform/diagnostics_log.h"
 #include "reporting/base64.h"
 #include "reporting/http_client.h"

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/messages/tests/watchdog.h"
+#include "test_support/watchdog.h"
 #include "tasks/io_context.h"
 #include "tasks/io_handler.h"
 #include "tasks/message_loop_proxy.h"

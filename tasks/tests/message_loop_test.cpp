@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/messages/tests/watchdog.h"
+#include "test_support/watchdog.h"
 #include "tasks/message_loop_proxy.h"
 #include "tasks/observer_list.h"
 #include "tasks/tests/test_loops.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/messages/tests/watchdog.h"
+#include "test_support/watchdog.h"
 #include "tasks/wrapping_tick_clock.h"
 
 namespace nbase {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/messages/tests/watchdog.h"
+#include "test_support/watchdog.h"
 #include "tasks/tests/test_loops.h"
 #include "tasks/weak_callback_flag.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/messages/tests/watchdog.h"
+#include "test_support/watchdog.h"
 #include "tasks/dispatcher.h"
 #include "tasks/tests/test_loops.h"
 

@@ -10,7 +10,7 @@
 #include "installer/shell/registry_strings.h"
 #include "installer/shell/server_addresses.h"
 #include "installer/shell/shell_utils.h"
-#include "installer/shell/tests/temp_user_hive.h"
+#include "test_support/temp_user_hive.h"
 #include "installer/shell/unique_id.h"
 
 namespace {

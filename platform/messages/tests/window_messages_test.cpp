@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/messages/tests/watchdog.h"
+#include "test_support/watchdog.h"
 
 namespace platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 #include "ui/render/image_decoder.h"
-#include "ui/resources/tests/test_zip.h"
+#include "test_support/ui/test_zip.h"
 
 namespace {
 

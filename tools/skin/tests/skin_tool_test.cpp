@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "ui/resources/tests/test_zip.h"
+#include "test_support/ui/test_zip.h"
 
 namespace {
 

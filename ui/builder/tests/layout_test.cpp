@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 
 namespace ui::testing {
 namespace {

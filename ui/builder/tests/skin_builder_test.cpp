@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ui/builder/layout_dump.h"
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 #include "ui/controls/button.h"
-#include "ui/resources/tests/test_zip.h"
+#include "test_support/ui/test_zip.h"
 
 namespace ui::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/label.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 #include "ui/controls/tests/green_pixels.h"
 #include "ui/render/render_context.h"
 

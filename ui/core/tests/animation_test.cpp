@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/messages/tests/watchdog.h"
+#include "test_support/watchdog.h"
 #include "tasks/message_loop.h"
 #include "tasks/tests/test_loops.h"
 #include "tasks/time_delta.h"
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 #include "ui/render/render_context.h"
 
 namespace ui::testing {

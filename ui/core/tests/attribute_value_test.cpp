@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 #include "ui/core/image_spec.h"
 
 namespace ui::testing {

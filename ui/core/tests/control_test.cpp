@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/builder/tests/skin_fixture.h"
+#include "test_support/ui/skin_fixture.h"
 #include "ui/core/box.h"
 #include "ui/core/h_layout.h"
 #include "ui/render/render_context.h"

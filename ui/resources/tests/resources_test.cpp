@@ -13,7 +13,7 @@
 #include "ui/resources/global_resources.h"
 #include "ui/resources/language_file.h"
 #include "ui/resources/skin_package.h"
-#include "ui/resources/tests/test_zip.h"
+#include "test_support/ui/test_zip.h"
 #include "ui/resources/weak_cache.h"
 
 namespace ui {
