@@ -1,6 +1,6 @@
 // `lumora-skin show` as a user runs it: a real window on the X server, clicked
 // with real input (xdotool, through XTest), closed with its close button.
-#include <gtest/gtest.h>
+#include "platform/display/tests/display_fixture.h"
 
 #include <unistd.h>
 
@@ -16,6 +16,9 @@ class ShowCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (scripts/with-xvfb)";
+    // xdotool drives the server's pointer and keyboard: take turns with the other programs that do.
+    lock_fd_ = platform::testing::LockInputDevices();
+    ASSERT_GE(lock_fd_, 0);
     dir_ = std::filesystem::temp_directory_path() / ("skin_show_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "theme" / "test");
     std::filesystem::create_directories(dir_ / "theme" / "public" / "bk");
@@ -33,6 +36,7 @@ class ShowCommandTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    if (lock_fd_ >= 0) close(lock_fd_);
   }
 
   // Runs `script` (bash) beside `lumora-skin show ARGS`; returns the tool's exit
@@ -51,6 +55,7 @@ class ShowCommandTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  int lock_fd_ = -1;
 };
 
 TEST_F(ShowCommandTest, PrintsEventsAndEndsWithTheCloseButton) {
