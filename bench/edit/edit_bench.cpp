@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,9 @@ long ResidentKb() {
 
 // Mixed Latin and CJK text of `bytes` bytes in UTF-8; `paragraph_bytes` apart
 // comes a line break (0: one paragraph).
+// Bytes the allocator has handed out and not had back.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
 std::u16string Text(size_t bytes, size_t paragraph_bytes) {
   const std::u16string sentence = u"The quick brown fox jumps over the lazy dog. 安装太慢了，下次再试。 ";
   const size_t sentence_bytes = ui::Utf16ToUtf8(sentence).size();
@@ -150,14 +154,16 @@ int main() {
   field->SetText(u"");
   PumpUntil([] { return false; }, 50);
   const long before_kb = ResidentKb();
+  const size_t before_heap = HeapInUse();
   const std::u16string big = Text(1024 * 1024, 400);
   const long text_kb = static_cast<long>(big.size() * sizeof(char16_t) / 1024);
   field->SetText(big);
   PumpUntil([&] { return false; }, 300);
   const long after_kb = ResidentKb();
-  std::printf("memory of a field holding %zu bytes of text (UTF-8): %ld kB resident growth (the text itself: %ld kB "
-              "as UTF-16)\n",
-              field->GetTextUtf8().size(), after_kb - before_kb, text_kb);
+  const long heap_kb = static_cast<long>((HeapInUse() - before_heap) / 1024);
+  std::printf("memory of a field holding %zu bytes of text (UTF-8): %ld kB more in use on the heap, %ld kB resident "
+              "growth (the text itself: %ld kB as UTF-16)\n",
+              field->GetTextUtf8().size(), heap_kb, after_kb - before_kb, text_kb);
 
   platform::DestroyWindow(handle);
   PumpUntil([] { return false; }, 50);

@@ -34,6 +34,10 @@ void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
+// Paragraph layouts kept alive at most (the text of a few screens); the
+// others are made again when a position in them is asked for or drawn.
+constexpr size_t kLiveLayouts = 128;
+
 bool SameLook(const TextLayoutOptions& a, const TextLayoutOptions& b) {
   return a.font == b.font && a.multi_line == b.multi_line && a.wrap_width == b.wrap_width && a.align == b.align &&
          a.password == b.password;
@@ -51,19 +55,49 @@ struct TextLayout::Paragraph {
   int width_px = 0;
   int first_line = 0;
   int line_count = 1;
-  PangoLayout* layout = nullptr;
+  // Made on demand and dropped when many paragraphs are out of use (see
+  // kLiveLayouts); what it is made from is kept.
+  mutable PangoLayout* layout_ = nullptr;
+  mutable uint64_t last_used = 0;
+  std::string display;
+  PangoFontDescription* font = nullptr;  // a copy, so it outlives any font table
+  int wrap_width = -1;                   // Pango units, -1: no wrapping
+  PangoAlignment alignment = PANGO_ALIGN_LEFT;
   // Per code point k (count + 1 entries): its first UTF-16 index and display byte.
   std::vector<uint32_t> cp_index;
   std::vector<int> cp_byte;
   std::vector<uint32_t> cp_of_index;  // code point at each UTF-16 index (size + 1)
   bool underline = false;
   // Selection colouring last applied (changing attributes lays the text out again).
-  int colour_from = -2;
-  int colour_to = -2;
-  uint32_t colour = 0;
+  mutable int colour_from = -2;
+  mutable int colour_to = -2;
+  mutable uint32_t colour = 0;
 
   ~Paragraph() {
-    if (layout) g_object_unref(layout);
+    Drop();
+    if (font) pango_font_description_free(font);
+  }
+
+  PangoLayout* Layout() const {
+    static uint64_t clock = 0;  // UI thread only
+    last_used = ++clock;
+    if (!layout_) {
+      layout_ = pango_layout_new(TextEngine::Get().context());
+      pango_layout_set_font_description(layout_, font);
+      pango_layout_set_width(layout_, wrap_width);
+      pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_single_paragraph_mode(layout_, TRUE);
+      pango_layout_set_alignment(layout_, alignment);
+      pango_layout_set_text(layout_, display.data(), static_cast<int>(display.size()));
+      colour_from = colour_to = -2;  // none applied yet
+      ApplyAttributes(-1, -1, 0);
+    }
+    return layout_;
+  }
+  bool HasLayout() const { return layout_ != nullptr; }
+  void Drop() const {
+    if (layout_) g_object_unref(layout_);
+    layout_ = nullptr;
   }
 
   size_t length() const { return text.size(); }
@@ -71,7 +105,7 @@ struct TextLayout::Paragraph {
   // One entry per code point plus one for the end; valid until the layout changes.
   const PangoLogAttr* Attrs() const {
     int count = 0;
-    return pango_layout_get_log_attrs_readonly(layout, &count);
+    return pango_layout_get_log_attrs_readonly(Layout(), &count);
   }
   size_t CpOf(size_t local) const { return cp_of_index[std::min(local, length())]; }
   int ByteOf(size_t local) const { return cp_byte[CpOf(local)]; }
@@ -90,7 +124,7 @@ struct TextLayout::Paragraph {
     cp_index.clear();
     cp_byte.clear();
     cp_of_index.assign(text.size() + 1, 0);
-    std::string display;
+    display.clear();
     display.reserve(text.size() + text.size() / 2);
     for (size_t i = 0; i < text.size();) {
       char32_t cp = text[i];
@@ -119,28 +153,21 @@ struct TextLayout::Paragraph {
     cp_index.push_back(static_cast<uint32_t>(text.size()));
     cp_byte.push_back(static_cast<int>(display.size()));
 
-    const Font& font = options.font ? *options.font : Font::Default();
-    layout = pango_layout_new(TextEngine::Get().context());
-    pango_layout_set_font_description(layout, font.impl().description);
-    underline = font.underline();
+    const Font& face = options.font ? *options.font : Font::Default();
+    font = pango_font_description_copy(face.impl().description);
+    underline = face.underline();
     const bool wrap = options.multi_line && options.wrap_width > 0;
-    pango_layout_set_width(layout, wrap ? options.wrap_width * PANGO_SCALE : -1);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_alignment(layout, options.align == 1   ? PANGO_ALIGN_CENTER
-                                       : options.align == 2 ? PANGO_ALIGN_RIGHT
-                                                            : PANGO_ALIGN_LEFT);
-    pango_layout_set_text(layout, display.data(), static_cast<int>(display.size()));
-    ApplyAttributes(-1, -1, 0);
+    wrap_width = wrap ? options.wrap_width * PANGO_SCALE : -1;
+    alignment = options.align == 1 ? PANGO_ALIGN_CENTER : options.align == 2 ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
     PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
+    pango_layout_get_extents(Layout(), nullptr, &logical);
     height = logical.height;
     width_px = ToPixelsUp(logical.x + logical.width) - std::min(0, ToPixels(logical.x));
-    line_count = pango_layout_get_line_count(layout);
+    line_count = pango_layout_get_line_count(Layout());
   }
 
   // Underline and the selected part's colour (bytes; from >= to: none).
-  void ApplyAttributes(int from_byte, int to_byte, uint32_t argb) {
+  void ApplyAttributes(int from_byte, int to_byte, uint32_t argb) const {
     if (from_byte == colour_from && to_byte == colour_to && argb == colour) return;
     colour_from = from_byte;
     colour_to = to_byte;
@@ -154,14 +181,14 @@ struct TextLayout::Paragraph {
       attribute->end_index = static_cast<guint>(to_byte);
       pango_attr_list_insert(list, attribute);
     }
-    pango_layout_set_attributes(layout, list);
+    pango_layout_set_attributes(layout_, list);
     pango_attr_list_unref(list);
   }
 
   // Pango's line holding a local index.
   int LineOf(size_t local) const {
     int line = 0;
-    pango_layout_index_to_line_x(layout, ByteOf(local), 0, &line, nullptr);
+    pango_layout_index_to_line_x(Layout(), ByteOf(local), 0, &line, nullptr);
     return line;
   }
 };
@@ -203,10 +230,13 @@ void TextLayout::Set(std::u16string_view text, const TextLayoutOptions& options)
   size_t start = 0;
   int top = 0;
   int line = 0;
+  size_t built = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (!paragraphs_[i]) {
       paragraphs_[i] = std::make_unique<Paragraph>();
       paragraphs_[i]->Build(pieces[i], options);
+      // A long new text is measured paragraph by paragraph without keeping every layout.
+      if (++built > kLiveLayouts) paragraphs_[i]->Drop();
     }
     Paragraph& p = *paragraphs_[i];
     p.start = start;
@@ -217,6 +247,18 @@ void TextLayout::Set(std::u16string_view text, const TextLayoutOptions& options)
     line += p.line_count;
   }
   length_ = text.size();
+
+  // A long text keeps only the layouts used last.
+  std::vector<const Paragraph*> live;
+  for (const auto& p : paragraphs_) {
+    if (p->HasLayout()) live.push_back(p.get());
+  }
+  if (live.size() > kLiveLayouts) {
+    const auto keep_from = live.end() - kLiveLayouts;
+    std::nth_element(live.begin(), keep_from, live.end(),
+                     [](const Paragraph* a, const Paragraph* b) { return a->last_used < b->last_used; });
+    for (auto it = live.begin(); it != keep_from; ++it) (*it)->Drop();
+  }
 }
 
 TextLayout::Place TextLayout::Locate(size_t index) const {
@@ -245,7 +287,7 @@ int TextLayout::LineCount() const {
 
 int TextLayout::LineHeight() const {
   PangoRectangle logical;
-  pango_layout_line_get_extents(pango_layout_get_line_readonly(paragraphs_[0]->layout, 0), nullptr, &logical);
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(paragraphs_[0]->Layout(), 0), nullptr, &logical);
   return ToPixelsUp(logical.height);
 }
 
@@ -253,7 +295,7 @@ UiRect TextLayout::CaretRect(size_t index) const {
   const Place at = Locate(index);
   const Paragraph& p = *paragraphs_[at.paragraph];
   PangoRectangle strong;
-  pango_layout_get_cursor_pos(p.layout, p.ByteOf(at.local), &strong, nullptr);
+  pango_layout_get_cursor_pos(p.Layout(), p.ByteOf(at.local), &strong, nullptr);
   const int x = ToPixels(strong.x);
   return {x, ToPixels(p.top + strong.y), x, ToPixelsUp(p.top + strong.y + strong.height)};
 }
@@ -266,7 +308,7 @@ size_t TextLayout::HitTest(UiPoint point) const {
   const Paragraph& p = *paragraphs_[paragraph];
   int byte = 0;
   int trailing = 0;
-  pango_layout_xy_to_index(p.layout, point.x * PANGO_SCALE, y - p.top, &byte, &trailing);
+  pango_layout_xy_to_index(p.Layout(), point.x * PANGO_SCALE, y - p.top, &byte, &trailing);
   return Global(paragraph, p.IndexOfHit(byte, trailing));
 }
 
@@ -295,7 +337,7 @@ size_t TextLayout::MoveVisually(size_t index, bool right) const {
   const Paragraph& p = *paragraphs_[at.paragraph];
   int byte = 0;
   int trailing = 0;
-  pango_layout_move_cursor_visually(p.layout, TRUE, p.ByteOf(at.local), 0, right ? 1 : -1, &byte, &trailing);
+  pango_layout_move_cursor_visually(p.Layout(), TRUE, p.ByteOf(at.local), 0, right ? 1 : -1, &byte, &trailing);
   if (byte < 0) return at.paragraph > 0 ? p.start - 1 : index;
   if (byte == G_MAXINT) return at.paragraph + 1 < paragraphs_.size() ? Global(at.paragraph + 1, 0) : index;
   return Global(at.paragraph, p.IndexOfHit(byte, trailing));
@@ -364,7 +406,7 @@ size_t TextLayout::LineStart(size_t index) const {
   const Place at = Locate(index);
   const Paragraph& p = *paragraphs_[at.paragraph];
   const int line = p.LineOf(at.local);
-  return Global(at.paragraph, p.IndexOfByte(pango_layout_get_line_readonly(p.layout, line)->start_index));
+  return Global(at.paragraph, p.IndexOfByte(pango_layout_get_line_readonly(p.Layout(), line)->start_index));
 }
 
 size_t TextLayout::LineEnd(size_t index) const {
@@ -374,7 +416,7 @@ size_t TextLayout::LineEnd(size_t index) const {
   if (line + 1 >= p.line_count) return Global(at.paragraph, p.length());
   // A wrapped line ends where the next begins; stop before its last character
   // (the blank the line was wrapped at).
-  const int next = pango_layout_get_line_readonly(p.layout, line + 1)->start_index;
+  const int next = pango_layout_get_line_readonly(p.Layout(), line + 1)->start_index;
   const size_t next_index = Global(at.paragraph, p.IndexOfByte(next));
   return PrevCursor(next_index);
 }
@@ -388,14 +430,14 @@ size_t TextLayout::MoveLines(size_t index, int lines, int x) const {
                              [](int value, const std::unique_ptr<Paragraph>& p) { return value < p->first_line; });
   const size_t paragraph = static_cast<size_t>(it - paragraphs_.begin() - 1);
   const Paragraph& p = *paragraphs_[paragraph];
-  PangoLayoutIter* iter = pango_layout_get_iter(p.layout);
+  PangoLayoutIter* iter = pango_layout_get_iter(p.Layout());
   for (int i = p.first_line; i < target; ++i) pango_layout_iter_next_line(iter);
   PangoRectangle extents;
   pango_layout_iter_get_line_extents(iter, nullptr, &extents);
   pango_layout_iter_free(iter);
   int byte = 0;
   int trailing = 0;
-  pango_layout_xy_to_index(p.layout, x * PANGO_SCALE, extents.y + extents.height / 2, &byte, &trailing);
+  pango_layout_xy_to_index(p.Layout(), x * PANGO_SCALE, extents.y + extents.height / 2, &byte, &trailing);
   return Global(paragraph, p.IndexOfHit(byte, trailing));
 }
 
@@ -408,7 +450,7 @@ std::vector<UiRect> TextLayout::SelectionRects(size_t from, size_t to) const {
     const int from_byte = p.ByteOf(from > p.start ? from - p.start : 0);
     const int to_byte = p.ByteOf(std::min(to - p.start, p.length()));
     const bool break_selected = to > p.start + p.length() && i + 1 < paragraphs_.size();
-    PangoLayoutIter* iter = pango_layout_get_iter(p.layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(p.Layout());
     int line_number = 0;
     do {
       PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
@@ -480,7 +522,7 @@ void TextLayout::Draw(IRenderContext* render, UiPoint origin, uint32_t argb, siz
       p.ApplyAttributes(-1, -1, 0);
     }
     cairo_move_to(cr, origin.x, std::round(y));
-    pango_cairo_show_layout(cr, p.layout);
+    pango_cairo_show_layout(cr, p.Layout());
   }
   cairo_restore(cr);
 }

@@ -237,6 +237,32 @@ TEST_F(TextEditorTest, EditedParagraphsLayOutLikeAFreshLayout) {
   }
 }
 
+TEST_F(TextEditorTest, LongTextsRemakeTheParagraphLayoutsTheyDropped) {
+  TextLayoutOptions options;
+  options.font = font_.get();
+  options.multi_line = true;
+  options.wrap_width = 400;
+  std::u16string text;
+  std::vector<size_t> starts;
+  for (int i = 0; i < 300; ++i) {
+    starts.push_back(text.size());
+    text += u"line " + Utf8ToUtf16(std::to_string(i)) + u"\n";
+  }
+  TextLayout layout;
+  layout.Set(text, options);
+  text.insert(starts[150] + 1, u"x");  // one edit in the middle
+  layout.Set(text, options);
+  const int line = layout.LineHeight();
+  EXPECT_EQ(layout.LineCount(), 301);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const size_t start = starts[i] + (i > 150 ? 1 : 0);
+    EXPECT_EQ(layout.CaretRect(start).top, static_cast<int>(i) * line);
+    EXPECT_EQ(layout.HitTest({0, static_cast<int>(i) * line + 2}), start);
+    EXPECT_EQ(layout.LineEnd(start), start + (i == 150 ? 9u : 8u) - (i < 10 ? 2u : i < 100 ? 1u : 0u));
+  }
+}
+
 TEST_F(TextEditorTest, SingleLineScrollsSideways) {
   TextEditor editor;
   editor.SetFont(font_.get());
