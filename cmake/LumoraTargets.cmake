@@ -17,9 +17,13 @@ function(lumora_test name)
     add_dependencies(lumora_thread_tests ${name})
   endif()
   # An empty LABELS value would swallow the next property name, so pass it only when set.
+  # Test discovery writes property values unquoted, so a list of labels would split into
+  # stray property names (and lose the ones after it). Several labels become one label
+  # joined by "+": ctest -L matches labels as regular expressions, so "-L threads" and
+  # "-L x11" both select "x11+threads".
   set(properties TIMEOUT 120)
   if(labels)
-    list(JOIN labels "\\;" joined)
+    list(JOIN labels "+" joined)
     list(APPEND properties LABELS "${joined}")
   endif()
   # Tests on the X server share one server and its pointer and keyboard: XTest
