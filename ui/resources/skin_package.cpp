@@ -10,6 +10,18 @@
 
 namespace ui {
 
+namespace {
+
+// The case folding of minizip's case-blind name comparison: ASCII letters only.
+std::string FoldAsciiCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+}  // namespace
+
 // minizip reads the archive through these callbacks: a read-only stream over
 // the bytes in memory.
 struct SkinPackage::MemoryStream {
@@ -78,7 +90,21 @@ bool SkinPackage::OpenStream(const void* data, size_t size) {
     stream_.reset();
     return false;
   }
+  IndexEntries();
   return true;
+}
+
+void SkinPackage::IndexEntries() {
+  auto zip = static_cast<unzFile>(handle_.get());
+  for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+    char name[kMaxNameBytes + 1] = {};
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    if (info.size_filename >= kMaxNameBytes) continue;  // never found
+    unz64_file_pos position{};
+    if (unzGetFilePos64(zip, &position) != UNZ_OK) break;
+    entries_.try_emplace(FoldAsciiCase(name), EntryPosition{position.pos_in_zip_directory, position.num_of_file});
+  }
 }
 
 bool SkinPackage::OpenCopy(std::string bytes) {
@@ -92,6 +118,7 @@ bool SkinPackage::OpenCopy(std::string bytes) {
 void SkinPackage::Close() {
   handle_.reset();
   stream_.reset();
+  entries_.clear();
   std::string().swap(owned_);
 }
 
@@ -140,9 +167,11 @@ std::optional<std::string> SkinPackage::ReadFile(std::u16string_view path) const
   if (handle_ == nullptr || path.empty()) return std::nullopt;
   std::string name = Utf16ToUtf8(NormalizePath(path));
   if (name.empty() || name.size() >= kMaxNameBytes || name.find('\0') != std::string::npos) return std::nullopt;
+  const auto entry = entries_.find(FoldAsciiCase(std::move(name)));
+  if (entry == entries_.end()) return std::nullopt;
   auto zip = static_cast<unzFile>(handle_.get());
-  // 2: compare without regard to ASCII letter case.
-  if (unzLocateFile(zip, name.c_str(), 2) != UNZ_OK) return std::nullopt;
+  unz64_file_pos position{entry->second.directory_offset, entry->second.entry_number};
+  if (unzGoToFilePos64(zip, &position) != UNZ_OK) return std::nullopt;
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return std::nullopt;
   if (info.uncompressed_size > kMaxEntryBytes) return std::nullopt;

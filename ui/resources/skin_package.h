@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -49,6 +51,16 @@ class SkinPackage {
 
   // Opens over bytes that stay valid (the caller's, or owned_).
   bool OpenStream(const void* data, size_t size);
+  // One pass over the central directory, so that each read goes straight to
+  // its entry instead of scanning every name before it.
+  void IndexEntries();
+
+  // Where each entry starts, by its name with ASCII letters in upper case; the
+  // first of several entries with one such name wins.
+  struct EntryPosition {
+    uint64_t directory_offset = 0;
+    uint64_t entry_number = 0;
+  };
 
   // Closes the minizip handle (an unzFile).
   struct ZipCloser {
@@ -59,6 +71,7 @@ class SkinPackage {
   std::unique_ptr<MemoryStream> stream_;
   std::unique_ptr<void, ZipCloser> handle_;
   std::string owned_;
+  std::unordered_map<std::string, EntryPosition> entries_;
 };
 
 }  // namespace ui

@@ -146,7 +146,9 @@ TEST(SkinPackageTest, LookupsInAnArchiveInMemory) {
                                       {{"resources/themes/default/public/button/btn_wnd_white_close.png", "PNG"},
                                        {"public/checkbox/check.png", "check"},
                                        {"big.bin", big},
-                                       {"empty.txt", ""}});
+                                       {"empty.txt", ""},
+                                       {"Twice.txt", "first"},
+                                       {"TWICE.TXT", "second"}});
   SkinPackage package;
   EXPECT_FALSE(package.ReadFile(u"big.bin").has_value());  // not open
   ASSERT_TRUE(package.Open(zip.data(), zip.size()));
@@ -156,6 +158,10 @@ TEST(SkinPackageTest, LookupsInAnArchiveInMemory) {
   EXPECT_EQ(package.ReadFile(u".//public\\checkbox//CHECK.PNG"), "check");
   EXPECT_EQ(package.ReadFile(u"big.bin"), big);
   EXPECT_EQ(package.ReadFile(u"empty.txt"), "");
+  // Back to an entry before the last one read; of two names equal but for case
+  // the first in the archive is found.
+  EXPECT_EQ(package.ReadFile(u"public/checkbox/check.png"), "check");
+  EXPECT_EQ(package.ReadFile(u"twice.txt"), "first");
   EXPECT_FALSE(package.ReadFile(u"").has_value());
   EXPECT_FALSE(package.ReadFile(u"missing.png").has_value());
   EXPECT_FALSE(package.ReadFile(u"public/checkbox").has_value());
@@ -176,6 +182,12 @@ TEST(SkinPackageTest, LookupsInAnArchiveInMemory) {
   ASSERT_TRUE(package.OpenCopy(damaged));
   EXPECT_FALSE(package.ReadFile(u"big.bin").has_value());
   EXPECT_EQ(package.ReadFile(u"public/checkbox/check.png"), "check");
+
+  // Another archive: only its own entries are found.
+  std::string other = testing::WriteZip(dir.path() / "other.zip", {{"other.txt", "other"}});
+  ASSERT_TRUE(package.Open(other.data(), other.size()));
+  EXPECT_EQ(package.ReadFile(u"OTHER.txt"), "other");
+  EXPECT_FALSE(package.ReadFile(u"public/checkbox/check.png").has_value());
 }
 
 TEST(WeakCacheTest, SharesThenForgets) {
