@@ -1,14 +1,18 @@
 #include "platform/url_download.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/curl_library.h"
+
 namespace platform {
 
 namespace {
+
+// Only used where an easy handle exists, so the library is loaded.
+const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 // What one transfer's curl callbacks share.
 struct Transfer {
@@ -135,10 +139,10 @@ int32_t HresultOfCurl(CURLcode code, long http_status, const Transfer& t) {
 
 }  // namespace
 
-UrlDownloader::UrlDownloader() : connection_(curl_easy_init()) {}
+UrlDownloader::UrlDownloader() : connection_(NewCurlHandle()) {}
 
 UrlDownloader::~UrlDownloader() {
-  if (connection_) curl_easy_cleanup(static_cast<CURL*>(connection_));
+  if (connection_) Curl().easy_cleanup(static_cast<CURL*>(connection_));
 }
 
 void UrlDownloader::SetLowSpeedLimit(long bytes_per_second, long seconds) {
@@ -172,39 +176,39 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
   callback->GetBindInfo(&bind_flags, &info);
 
   curl_slist* headers = nullptr;
-  if (bind_flags & kBindfGetNewestVersion) headers = curl_slist_append(headers, "Cache-Control: no-cache");
-  if (bind_flags & kBindfNoWriteCache) headers = curl_slist_append(headers, "Pragma: no-cache");
+  if (bind_flags & kBindfGetNewestVersion) headers = Curl().slist_append(headers, "Cache-Control: no-cache");
+  if (bind_flags & kBindfNoWriteCache) headers = Curl().slist_append(headers, "Pragma: no-cache");
 
   Transfer transfer;
   transfer.path = &path;
   transfer.callback = callback;
 
-  curl_easy_reset(curl);  // the connection and its caches stay; options start afresh
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, low_speed_bytes_);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_seconds_);
+  Curl().easy_reset(curl);  // the connection and its caches stay; options start afresh
+  Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+  Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  Curl().easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+  Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, low_speed_bytes_);
+  Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_seconds_);
   // Large reads: fewer callbacks and writes per byte (download_bench measured it).
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, verify_certificate ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, verify_certificate ? 2L : 0L);
+  Curl().easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024L);
+  Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
+  Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, verify_certificate ? 1L : 0L);
+  Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, verify_certificate ? 2L : 0L);
 
-  CURLcode code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &last_http_status_);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_slist_free_all(headers);
+  CURLcode code = Curl().easy_perform(curl);
+  Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &last_http_status_);
+  Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  Curl().slist_free_all(headers);
 
   // A successful empty body still makes the (empty) file.
   if (code == CURLE_OK && !OpenDestination(&transfer)) code = CURLE_WRITE_ERROR;

@@ -1,12 +1,11 @@
 #include "reporting/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <mutex>
 
-#include "reporting/report_identity.h"
+#include "platform/curl_library.h"
 #include "platform/diagnostics_log.h"
+#include "reporting/report_identity.h"
 
 namespace {
 
@@ -32,6 +31,9 @@ size_t AppendAnswer(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+// Only used where an easy handle exists, so the library is loaded.
+const platform::CurlLibrary& Curl() { return *platform::CurlLibrary::Get(); }
+
 }  // namespace
 
 void SetGlobalCookie(const std::string& name, const std::string& value) {
@@ -55,16 +57,14 @@ std::string BuildCookieText(const std::map<std::string, std::string>& cookies) {
   return text;
 }
 
-void InitHttpLibrary() { curl_global_init(CURL_GLOBAL_ALL); }
-
 HttpClient::HttpClient()
-    : connection_(curl_easy_init()), target_(CurrentReportIdentity().stats_server + kReportPath) {
+    : connection_(platform::NewCurlHandle()), target_(CurrentReportIdentity().stats_server + kReportPath) {
   SetDefaultHeaders();
 }
 
 HttpClient::~HttpClient() {
-  if (connection_) curl_easy_cleanup(static_cast<CURL*>(connection_));
-  curl_slist_free_all(header_list_);
+  if (connection_) Curl().easy_cleanup(static_cast<CURL*>(connection_));
+  if (header_list_) Curl().slist_free_all(header_list_);
 }
 
 void HttpClient::SetDefaultHeaders() {
@@ -89,13 +89,13 @@ void HttpClient::ApplyHeaders() {
 
   curl_slist* list = nullptr;
   for (const auto& [name, value] : headers_) {
-    curl_slist* grown = curl_slist_append(list, (name + ": " + value).c_str());
+    curl_slist* grown = Curl().slist_append(list, (name + ": " + value).c_str());
     if (!grown) break;  // out of memory: send what was built
     list = grown;
   }
   // The connection drops its pointer to the previous attempt's list first.
-  curl_easy_setopt(static_cast<CURL*>(connection_), CURLOPT_HTTPHEADER, list);
-  curl_slist_free_all(header_list_);
+  Curl().easy_setopt(static_cast<CURL*>(connection_), CURLOPT_HTTPHEADER, list);
+  Curl().slist_free_all(header_list_);
   header_list_ = list;
 }
 
@@ -109,22 +109,22 @@ int HttpClient::PostReport(std::string& answer, const std::string& body) {
       result = CURLE_FAILED_INIT;
       continue;
     }
-    result = curl_easy_setopt(curl, CURLOPT_URL, target_.c_str());
+    result = Curl().easy_setopt(curl, CURLOPT_URL, target_.c_str());
     if (result != CURLE_OK) continue;
     ApplyHeaders();
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendAnswer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connect_time_limit_));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(transfer_time_limit_));
-    curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, static_cast<long>(dns_cache_time_));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
-    result = curl_easy_perform(curl);
+    Curl().easy_setopt(curl, CURLOPT_POST, 1L);
+    Curl().easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendAnswer);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connect_time_limit_));
+    Curl().easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(transfer_time_limit_));
+    Curl().easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, static_cast<long>(dns_cache_time_));
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_HEADER, 0L);
+    result = Curl().easy_perform(curl);
     http_status_ = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status_);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status_);
     if (result == CURLE_OK) break;
   }
   return result;
@@ -140,4 +140,7 @@ int RunReportTransfer(const std::string& body, const std::string& event_id) {
   return result;
 }
 
-std::string HttpErrorText(int code) { return curl_easy_strerror(static_cast<CURLcode>(code)); }
+std::string HttpErrorText(int code) {
+  const platform::CurlLibrary* curl = platform::CurlLibrary::Get();
+  return curl != nullptr ? curl->easy_strerror(static_cast<CURLcode>(code)) : "libcurl could not be loaded";
+}

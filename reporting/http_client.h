@@ -15,10 +15,6 @@ void ClearGlobalCookies();
 // between entries, nothing escaped ('a=1;b=x y;').
 std::string BuildCookieText(const std::map<std::string, std::string>& cookies);
 
-// libcurl's process-wide initialisation (all features); its result is not
-// examined. Call once on the main thread before the first transfer.
-void InitHttpLibrary();
-
 // One POST of a report body to the statistics server of the report identity,
 // at most two attempts.
 // Lives for one transfer on the http thread; never shared between threads.

@@ -71,7 +71,6 @@ std::string SystemCookieText() { return Utf8(GetOsName() + u" " + BitnessWord())
 
 void SetCommonReportFields(const ReportIdentity& identity) {
   SetReportIdentity(identity);
-  InitHttpLibrary();
   SetGlobalCookie("appver", Utf8(identity.app_version));
   SetGlobalCookie("os", "windows");
   SetGlobalCookie("imei", Utf8(identity.unique_id));

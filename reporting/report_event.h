@@ -17,8 +17,8 @@ void BuildReportRecord(const std::u16string& event_id, const std::u16string& dat
 void SendReportRecord(const std::u16string& record);
 
 // Start-up, UI thread, once, after the worker threads exist and before any
-// report: keeps the identity (SetReportIdentity), initialises libcurl and sets
-// the seven common cookies.
+// report: keeps the identity (SetReportIdentity) and sets the seven common
+// cookies. libcurl loads and initialises with the first transfer.
 void SetCommonReportFields(const ReportIdentity& identity);
 // The "AppStart" report: the display density that chose the theme and the UI's
 // scale percent.
