@@ -1,20 +1,26 @@
 #include "installer/shell/registry_strings.h"
 
-#include "platform/utf.h"
 #include "platform/registry_key.h"
+#include "platform/registry_store.h"
+#include "platform/utf.h"
 
 namespace {
 
 // The read buffer holds 520 bytes: 259 UTF-16 units and the terminating zero.
 constexpr size_t kReadBufferUnits = 260;
 
+// Each call is one transaction on the user's store: a write creates the key and
+// sets the value with one commit to disk, not two.
+platform::RegistryStore UserStore() {
+  return platform::RegistryStore(platform::RegistryHiveFile(platform::RegistryHive::kCurrentUser));
+}
+
 }  // namespace
 
 std::u16string ReadRegString(const std::u16string& key_path, const std::u16string& name) {
-  platform::RegistryKey key = platform::RegistryKey::Open(platform::RegistryHive::kCurrentUser,
-                                                          platform::Utf16ToUtf8(key_path));
   std::string value;
-  if (!key.IsValid() || key.ReadString(platform::Utf16ToUtf8(name), &value) != platform::RegStatus::kOk) {
+  if (UserStore().ReadString(platform::Utf16ToUtf8(key_path), platform::Utf16ToUtf8(name), &value) !=
+      platform::RegStatus::kOk) {
     return {};
   }
   std::u16string text = platform::Utf8ToUtf16(value);
@@ -25,11 +31,7 @@ std::u16string ReadRegString(const std::u16string& key_path, const std::u16strin
 
 int WriteRegString(const std::u16string& key_path, const std::u16string& name,
                    const std::u16string& text) {
-  platform::RegistryKey key = platform::RegistryKey::Create(platform::RegistryHive::kCurrentUser,
-                                                            platform::Utf16ToUtf8(key_path));
-  if (!key.IsValid()) return 1;
-  return key.WriteString(platform::Utf16ToUtf8(name), platform::Utf16ToUtf8(text)) ==
-                 platform::RegStatus::kOk
-             ? 0
-             : 1;
+  const platform::RegStatus status = UserStore().WriteString(
+      platform::Utf16ToUtf8(key_path), platform::Utf16ToUtf8(name), platform::Utf16ToUtf8(text), true);
+  return status == platform::RegStatus::kOk ? 0 : 1;
 }
