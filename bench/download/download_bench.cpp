@@ -41,6 +41,22 @@ void Finish(benchmark::State& state, double cpu_ms) {
   state.counters["cpu_ms"] = benchmark::Counter(cpu_ms, benchmark::Counter::kAvgIterations);
 }
 
+// One `curl -o` of the file; adds the child's CPU time to `cpu_ms`. An empty
+// text on success, else what went wrong.
+std::string RunCurl(double* cpu_ms) {
+  std::string url = Address(), out = Destination();
+  const char* argv[] = {"curl", "-s", "-o", out.c_str(), url.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    return "curl is not installed";
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  *cpu_ms += CpuMs(usage);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "curl failed";
+}
+
 void BM_DownloadService(benchmark::State& state) {
   if (!Server().running()) return state.SkipWithError("the test server did not start");
   CBSCallbackImpl callback(&OnDownloadProgress);
@@ -64,17 +80,7 @@ void BM_CurlCommand(benchmark::State& state) {
   if (!Server().running()) return state.SkipWithError("the test server did not start");
   double cpu_ms = 0;
   for (auto _ : state) {
-    std::string url = Address(), out = Destination();
-    const char* argv[] = {"curl", "-s", "-o", out.c_str(), url.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      return state.SkipWithError("curl is not installed");
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    cpu_ms += CpuMs(usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("curl failed");
+    if (std::string error = RunCurl(&cpu_ms); !error.empty()) return state.SkipWithError(error.c_str());
   }
   Finish(state, cpu_ms);
 }
@@ -99,16 +105,7 @@ void BM_ServiceOverCurl(benchmark::State& state) {
         getrusage(RUSAGE_SELF, &after);
         service_cpu += CpuMs(after) - CpuMs(before);
       } else {
-        std::string url = Address(), out = Destination();
-        const char* argv[] = {"curl", "-s", "-o", out.c_str(), url.c_str(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-          return state.SkipWithError("curl is not installed");
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        curl_cpu += CpuMs(usage);
+        if (std::string error = RunCurl(&curl_cpu); !error.empty()) return state.SkipWithError(error.c_str());
       }
       double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       (service ? service_s : curl_s) += seconds;

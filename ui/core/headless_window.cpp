@@ -48,7 +48,7 @@ void HeadlessWindow::ReapControl(Control* control) {
   for (auto it = names_.begin(); it != names_.end();) {
     it = it->second == control ? names_.erase(it) : std::next(it);
   }
-  for (auto& [group, members] : option_groups_) std::erase(members, control);
+  option_groups_.Forget(control);
 }
 
 void HeadlessWindow::DeferDelete(std::unique_ptr<Control> control) {
@@ -96,25 +96,16 @@ bool HeadlessWindow::SendNotify(Control* control, EventType type, uintptr_t wpar
 }
 
 bool HeadlessWindow::AddOptionGroup(std::u16string_view group, Control* control) {
-  auto it = option_groups_.find(group);
-  if (it == option_groups_.end()) it = option_groups_.emplace(std::u16string(group), std::vector<Control*>{}).first;
-  auto& members = it->second;
-  if (std::find(members.begin(), members.end(), control) != members.end()) return false;
-  members.push_back(control);
-  return true;
+  return option_groups_.Add(group, control);
 }
 
 std::vector<Control*>* HeadlessWindow::GetOptionGroup(std::u16string_view group) {
-  auto it = option_groups_.find(group);
-  return it == option_groups_.end() ? nullptr : &it->second;
+  return option_groups_.Get(group);
 }
 
 void HeadlessWindow::RemoveOptionGroup(std::u16string_view group, Control* control) {
   if (destroying_) return;
-  auto it = option_groups_.find(group);
-  if (it == option_groups_.end()) return;
-  std::erase(it->second, control);
-  if (it->second.empty()) option_groups_.erase(it);
+  option_groups_.Remove(group, control);
 }
 
 std::u16string HeadlessWindow::GetClassAttributes(std::u16string_view name) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/core/control.h"
+#include "ui/core/option_groups.h"
 #include "ui/core/window_host.h"
 
 namespace ui {
@@ -73,7 +74,7 @@ class HeadlessWindow : public WindowHost {
   std::unique_ptr<Control> root_;
   std::vector<std::unique_ptr<Control>> deferred_;
   std::map<std::u16string, Control*, std::less<>> names_;
-  std::map<std::u16string, std::vector<Control*>, std::less<>> option_groups_;
+  OptionGroups option_groups_;
   std::map<std::u16string, std::u16string, std::less<>> classes_;
   Control* focus_ = nullptr;
   Control* new_hover_ = nullptr;

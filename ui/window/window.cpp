@@ -52,7 +52,7 @@ void Window::DeleteTree() {
   deferred_.clear();
   root_.reset();
   names_.clear();
-  option_groups_.clear();
+  option_groups_.Clear();
   shadow_.box = nullptr;
   destroying_ = false;
 }
@@ -268,7 +268,7 @@ void Window::ReapControl(Control* control) {
   for (auto it = names_.begin(); it != names_.end();) {
     it = it->second == control ? names_.erase(it) : std::next(it);
   }
-  for (auto& [group, members] : option_groups_) std::erase(members, control);
+  option_groups_.Forget(control);
 }
 
 void Window::DeferDelete(std::unique_ptr<Control> control) {
@@ -337,25 +337,16 @@ bool Window::SendNotify(Control* control, EventType type, uintptr_t wparam, intp
 }
 
 bool Window::AddOptionGroup(std::u16string_view group, Control* control) {
-  auto it = option_groups_.find(group);
-  if (it == option_groups_.end()) it = option_groups_.emplace(std::u16string(group), std::vector<Control*>{}).first;
-  auto& members = it->second;
-  if (std::find(members.begin(), members.end(), control) != members.end()) return false;
-  members.push_back(control);
-  return true;
+  return option_groups_.Add(group, control);
 }
 
 std::vector<Control*>* Window::GetOptionGroup(std::u16string_view group) {
-  auto it = option_groups_.find(group);
-  return it == option_groups_.end() ? nullptr : &it->second;
+  return option_groups_.Get(group);
 }
 
 void Window::RemoveOptionGroup(std::u16string_view group, Control* control) {
   if (destroying_) return;
-  auto it = option_groups_.find(group);
-  if (it == option_groups_.end()) return;
-  std::erase(it->second, control);
-  if (it->second.empty()) option_groups_.erase(it);
+  option_groups_.Remove(group, control);
 }
 
 void Window::SetCursor(CursorType cursor) {

@@ -11,6 +11,7 @@
 #include "tasks/support_weak_callback.h"
 #include "tasks/weak_callback_flag.h"
 #include "ui/core/event_args.h"
+#include "ui/core/option_groups.h"
 #include "ui/core/window_host.h"
 
 namespace platform {
@@ -250,7 +251,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   bool tracking_ = false;
   std::u16string resource_path_;
   std::map<std::u16string, std::u16string, std::less<>> classes_;
-  std::map<std::u16string, std::vector<Control*>, std::less<>> option_groups_;
+  OptionGroups option_groups_;
   std::vector<IUIMessageFilter*> filters_;
   std::vector<ControlFinder> finders_;
   std::vector<std::unique_ptr<Control>> deferred_;
