@@ -46,15 +46,14 @@ long StatusKb(pid_t pid, const char* field) {
   return 0;
 }
 
-// User + system processor time of a running process, in milliseconds.
+// Processor time a running process has used (all its threads), in
+// milliseconds, from its CPU-time clock: nanoseconds, where /proc's counts are
+// in 10 ms ticks.
 double CpuMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  unsigned long long utime = 0, stime = 0;
-  std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime);
-  return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  clockid_t clock;
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return 0;
+  return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
 uint32_t Pixel(Display* d, int x, int y) {
