@@ -4,6 +4,11 @@ if(LUMORA_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# Thread-affinity checks (platform/thread_affinity.h) in debug and sanitizer builds.
+if(LUMORA_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_definitions(LUMORA_THREAD_CHECKS=1)
+endif()
+
 if(LUMORA_SANITIZE)
   add_compile_options(-fsanitize=${LUMORA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${LUMORA_SANITIZE})

@@ -47,7 +47,9 @@ const std::shared_ptr<ThreadMessageQueue>& ThreadMessageQueue::Current() {
   return holder.queue;
 }
 
-ThreadMessageQueue::ThreadMessageQueue() : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+ThreadMessageQueue::ThreadMessageQueue() : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  owner_.Check("the owner half of a thread's message queue");  // made by its owner (Current)
+}
 
 ThreadMessageQueue::~ThreadMessageQueue() {
   if (wake_fd_ >= 0) close(wake_fd_);
@@ -87,6 +89,7 @@ LResult ThreadMessageQueue::SendFromOtherThread(const Message& message) {
 }
 
 void ThreadMessageQueue::DispatchSentMessages() {
+  owner_.Check("the owner half of a thread's message queue");
   for (;;) {
     std::shared_ptr<Sent> sent;
     {
@@ -186,6 +189,7 @@ void ThreadMessageQueue::DropWindow(WindowHandle window) {
 }
 
 void ThreadMessageQueue::PostQuit(int exit_code) {
+  owner_.Check("the owner half of a thread's message queue");
   std::lock_guard lock(mutex_);
   quit_pending_ = true;
   quit_code_ = exit_code;
@@ -221,6 +225,7 @@ void ThreadMessageQueue::DrainNative() {
 
 bool ThreadMessageQueue::Peek(Message* message, WindowHandle window, uint32_t filter_min,
                               uint32_t filter_max, bool remove) {
+  owner_.Check("the owner half of a thread's message queue");
   DrainNative();
   DispatchSentMessages();
   int64_t now = PerformanceCounterNanos();
@@ -270,6 +275,7 @@ bool ThreadMessageQueue::Peek(Message* message, WindowHandle window, uint32_t fi
 }
 
 uint32_t ThreadMessageQueue::Status(uint32_t flags) {
+  owner_.Check("the owner half of a thread's message queue");
   DrainNative();
   std::lock_guard lock(mutex_);
   uint32_t now_bits = CurrentBitsLocked(PerformanceCounterNanos());
@@ -279,6 +285,7 @@ uint32_t ThreadMessageQueue::Status(uint32_t flags) {
 }
 
 WaitResult ThreadMessageQueue::Wait(uint32_t timeout_ms, uint32_t wake_mask, uint32_t flags) {
+  owner_.Check("the owner half of a thread's message queue");
   const int64_t start = PerformanceCounterNanos();
   const int64_t deadline = timeout_ms == kInfinite ? INT64_MAX : start + int64_t{timeout_ms} * kNanosPerMilli;
   for (;;) {
@@ -316,16 +323,19 @@ WaitResult ThreadMessageQueue::Wait(uint32_t timeout_ms, uint32_t wake_mask, uin
 }
 
 int ThreadMessageQueue::AddHook(MessageHook hook) {
+  owner_.Check("the owner half of a thread's message queue");
   int id = next_hook_id_++;
   hooks_.insert(hooks_.begin(), {id, std::move(hook)});
   return id;
 }
 
 bool ThreadMessageQueue::RemoveHook(int hook_id) {
+  owner_.Check("the owner half of a thread's message queue");
   return std::erase_if(hooks_, [&](const auto& h) { return h.first == hook_id; }) > 0;
 }
 
 bool ThreadMessageQueue::CallHooks(Message* message, int code) {
+  owner_.Check("the owner half of a thread's message queue");
   // A hook may add or remove hooks: walk a copy.
   auto hooks = hooks_;
   for (auto& [id, hook] : hooks) {
@@ -335,6 +345,7 @@ bool ThreadMessageQueue::CallHooks(Message* message, int code) {
 }
 
 void ThreadMessageQueue::SetNativeSource(int fd, NativeDrain drain, void* context) {
+  owner_.Check("the owner half of a thread's message queue");
   native_fd_ = fd;
   native_drain_ = fd >= 0 ? drain : nullptr;
   native_context_ = fd >= 0 ? context : nullptr;

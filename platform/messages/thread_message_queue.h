@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/messages/window_messages.h"
+#include "platform/thread_affinity.h"
 
 // The message queue of one thread, behind the free functions of window_messages.h.
 namespace platform {
@@ -49,6 +50,8 @@ class ThreadMessageQueue {
   void Close();
 
  private:
+  platform::ThreadAffinity owner_;
+
   struct Sent {
     Message message;
     LResult result = 0;

@@ -60,6 +60,7 @@ TextEngine::TextEngine() {
 }
 
 PangoLayout* TextEngine::NewLayout(const std::u16string& text, const Font& font, bool single_line) const {
+  affinity_.Check("the text engine");
   std::string utf8 = Utf16ToUtf8(text);
   if (single_line) {
     for (char& c : utf8) {
@@ -79,6 +80,7 @@ PangoLayout* TextEngine::NewLayout(const std::u16string& text, const Font& font,
 }
 
 double TextEngine::SampleLineHeight(const Font& font) const {
+  affinity_.Check("the text engine");
   double& height = font.impl().sample_line_height;
   if (height < 0) {
     PangoLayout* layout = NewLayout(u"测试", font, true);

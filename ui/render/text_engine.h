@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/thread_affinity.h"
 #include "ui/render/font.h"
 
 typedef struct _PangoContext PangoContext;
@@ -31,6 +32,7 @@ class TextEngine {
 
  private:
   TextEngine();
+  platform::ThreadAffinity affinity_;  // Pango's font map is not shared between threads
 
   PangoContext* context_ = nullptr;
 };

@@ -49,6 +49,7 @@ GlobalResources::~GlobalResources() = default;
 
 void GlobalResources::Initialize(std::u16string_view root, ControlFactory factory, std::u16string_view theme,
                                  std::u16string_view language) {
+  affinity_.Check("the global resources");
   // 1. The render factory every window and offscreen target draws through.
   render_factory_ = std::make_unique<RenderFactory_Cairo>(&render_resources_);
   // 2. The theme's resource folder.
@@ -77,6 +78,7 @@ void GlobalResources::Initialize(std::u16string_view root, ControlFactory factor
 }
 
 void GlobalResources::Reset() {
+  affinity_.Unbind();  // a new start may be on another thread (tests)
   render_factory_.reset();
   resource_folder_.clear();
   package_.Close();
@@ -102,6 +104,7 @@ std::optional<std::string> GlobalResources::ReadPackageFile(std::u16string_view 
 }
 
 bool GlobalResources::RegisterFont(std::u16string_view face, int size, bool bold, bool underline, bool italic) {
+  affinity_.Check("the global resources");
   std::u16string used_face(face == kSystemFace ? std::u16string_view(kSystemUiFontFace) : face);
   int pixels = ScaleValue(size);
   std::unique_ptr<Font> font = Font::Create(used_face, pixels, bold, underline, italic);
@@ -121,10 +124,12 @@ const Font* GlobalResources::FontHandle(int index) const {
 }
 
 void GlobalResources::RegisterColor(std::u16string_view name, uint32_t argb) {
+  affinity_.Check("the global resources");
   colors_.insert_or_assign(std::u16string(name), argb);
 }
 
 uint32_t GlobalResources::LookupColor(std::u16string_view name) {
+  affinity_.Check("the global resources");
   auto it = colors_.find(name);
   if (it != colors_.end()) return it->second;
   colors_.emplace(std::u16string(name), 0u);
@@ -132,6 +137,7 @@ uint32_t GlobalResources::LookupColor(std::u16string_view name) {
 }
 
 void GlobalResources::RegisterClassStyle(std::u16string_view name, std::u16string_view attribute_list) {
+  affinity_.Check("the global resources");
   classes_.insert_or_assign(std::u16string(name), std::u16string(attribute_list));
 }
 
@@ -158,6 +164,7 @@ std::u16string GlobalResources::LookupString(std::u16string_view id) const {
 }
 
 std::shared_ptr<ImageInfo> GlobalResources::LoadImageShared(std::u16string_view path) {
+  affinity_.Check("the global resources");
   std::u16string native = NativePath(path);
   std::u16string key = HasPackage() ? SkinPackage::NormalizePath(native) : native;
   if (std::shared_ptr<ImageInfo> cached = images_.Find(key)) return cached;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/thread_affinity.h"
 #include "ui/core/geometry.h"
 #include "ui/resources/dpi_scaler.h"
 #include "ui/resources/language_file.h"
@@ -129,6 +130,7 @@ class GlobalResources {
   size_t CachedImageCount() const { return images_.Size(); }
 
  private:
+  platform::ThreadAffinity affinity_;  // the UI thread
   SkinRenderResources render_resources_{*this};
   std::unique_ptr<IRenderFactory> render_factory_;
   std::u16string resource_folder_;
