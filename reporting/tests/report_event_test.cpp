@@ -4,19 +4,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "installer/installer_report_identity.h"
 #include "installer/shell/misc_thread.h"
 #include "installer/shell/registry_strings.h"
-#include "test_support/temp_user_hive.h"
 #include "platform/diagnostics_log.h"
 #include "reporting/base64.h"
 #include "reporting/http_client.h"
 #include "reporting/machine_identity.h"
-#include "tools/test-server/client/test_server.h"
 #include "tasks/thread_id.h"
 #include "tasks/thread_manager.h"
 #include "tasks/waitable_event.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_user_hive.h"
+#include "tools/test-server/client/test_server.h"
 
 namespace {
 
@@ -28,11 +30,9 @@ class ReportEventTest : public ::testing::Test {
     ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 0);
     SetReportIdentity(InstallerReportIdentity());
   }
-  void TearDown() override {
-    unsetenv("LUMORA_STATS_SERVER");
-    ClearGlobalCookies();
-  }
+  void TearDown() override { ClearGlobalCookies(); }
   TempUserHive hive_;
+  std::optional<test_support::ScopedEnv> stats_server_;
 };
 
 constexpr char16_t kExampleRecord[] =
@@ -78,7 +78,7 @@ TEST_F(ReportEventTest, CommonFieldsBecomeCookiesInNameOrder) {
 TEST_F(ReportEventTest, ReportsArriveInPostingOrderOnTheHttpThread) {
   TestServer server;
   ASSERT_TRUE(server.running());
-  setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
+  stats_server_.emplace("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER"));
   MiscThread http_thread("http Thread", nbase::kThreadHttp);
   ASSERT_TRUE(http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop));
   SetCommonReportFields(InstallerReportIdentity());
@@ -102,16 +102,16 @@ TEST_F(ReportEventTest, ReportsArriveInPostingOrderOnTheHttpThread) {
 TEST_F(ReportEventTest, DiagnosticsLogNamesEventAndHttpResult) {
   TestServer server({"--fault", "writelog=500"});
   ASSERT_TRUE(server.running());
-  setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
+  stats_server_.emplace("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER"));
   std::filesystem::path log_file = server.folder() / "trace.log";
-  setenv("LUMORA_LOG", log_file.c_str(), 1);
+  std::optional<test_support::ScopedEnv> log_env(std::in_place, "LUMORA_LOG", log_file.string());
   platform::ReopenDiagnosticsLog();
   SetReportIdentity(InstallerReportIdentity());
   MiscThread http_thread("http Thread", nbase::kThreadHttp);
   ASSERT_TRUE(http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop));
   ReportEvent(u"OnClick", {{u"ClickSrc", u"Install"}});
   http_thread.Stop();
-  unsetenv("LUMORA_LOG");
+  log_env.reset();
   platform::ReopenDiagnosticsLog();
 
   std::string log = ReadFileText(log_file);
