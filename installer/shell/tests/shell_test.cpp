@@ -10,8 +10,9 @@
 #include "installer/shell/registry_strings.h"
 #include "installer/shell/server_addresses.h"
 #include "installer/shell/shell_utils.h"
-#include "test_support/temp_user_hive.h"
 #include "installer/shell/unique_id.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_user_hive.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(RegistryStringsTest, WriteFailsWhereNoStoreCanBeMade) {
   // The store's folder cannot be created below a plain file.
   fs::path file = hive_.folder() / "plain-file";
   { std::ofstream(file) << "x"; }
-  setenv("XDG_CONFIG_HOME", file.c_str(), 1);
+  test_support::ScopedEnv below_a_file("XDG_CONFIG_HOME", file.string());
   EXPECT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 1);
   EXPECT_EQ(ReadRegString(kAppInfoKey, u"UniqueId"), u"");
 }
@@ -83,14 +84,18 @@ TEST(ShellUtils, NowMillisTextCountsFrom1601) {
 }
 
 TEST(ServerAddresses, EnvironmentOverridesTheBuildWithoutTrailingSlash) {
-  unsetenv("LUMORA_CDN_SERVER");
-  std::string built = CdnServerAddress();
-  EXPECT_EQ(built.rfind("http", 0), 0u);
-  setenv("LUMORA_CDN_SERVER", "http://127.0.0.1:8080/", 1);
-  EXPECT_EQ(CdnServerAddress(), "http://127.0.0.1:8080");
-  setenv("LUMORA_CDN_SERVER", "", 1);
+  std::string built;
+  {
+    test_support::ScopedEnv unset("LUMORA_CDN_SERVER");
+    built = CdnServerAddress();
+    EXPECT_EQ(built.rfind("http", 0), 0u);
+  }
+  {
+    test_support::ScopedEnv set("LUMORA_CDN_SERVER", "http://127.0.0.1:8080/");
+    EXPECT_EQ(CdnServerAddress(), "http://127.0.0.1:8080");
+  }
+  test_support::ScopedEnv empty("LUMORA_CDN_SERVER", "");
   EXPECT_EQ(CdnServerAddress(), built);
-  unsetenv("LUMORA_CDN_SERVER");
 }
 
 TEST(ShellUtils, OpenUrlHandsTheTrimmedAddressToTheHandler) {
@@ -101,9 +106,10 @@ TEST(ShellUtils, OpenUrlHandsTheTrimmedAddressToTheHandler) {
   { std::ofstream(handler) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << seen.string() << ".tmp'\nmv '"
                            << seen.string() << ".tmp' '" << seen.string() << "'\n"; }
   fs::permissions(handler, fs::perms::owner_all);
-  setenv("LUMORA_OPEN_COMMAND", handler.c_str(), 1);
-  EXPECT_TRUE(OpenUrl(u" \t http://127.0.0.1:1/privacy/p1.html \r\n"));
-  unsetenv("LUMORA_OPEN_COMMAND");
+  {
+    test_support::ScopedEnv open_command("LUMORA_OPEN_COMMAND", handler.string());
+    EXPECT_TRUE(OpenUrl(u" \t http://127.0.0.1:1/privacy/p1.html \r\n"));
+  }
   // The handler runs detached: wait for its file.
   for (int i = 0; i < 500 && !fs::exists(seen); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -115,9 +121,10 @@ TEST(ShellUtils, OpenUrlHandsTheTrimmedAddressToTheHandler) {
 }
 
 TEST(ShellUtils, ShellFolderPathByNumber) {
-  setenv("XDG_DATA_HOME", "/tmp/lumora-data-home", 1);
-  EXPECT_EQ(GetShellFolderPath(0x1A), u"/tmp/lumora-data-home");
-  unsetenv("XDG_DATA_HOME");
+  {
+    test_support::ScopedEnv data_home("XDG_DATA_HOME", "/tmp/lumora-data-home");
+    EXPECT_EQ(GetShellFolderPath(0x1A), u"/tmp/lumora-data-home");
+  }
   EXPECT_FALSE(GetShellFolderPath(0x2A).empty());
   EXPECT_EQ(GetShellFolderPath(0x05), u"");  // a folder the installer never asks for
 }
