@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/utf.h"
 #include "ui/render/font.h"
 #include "ui/render/render_context_cairo.h"
 #include "ui/render/text_engine.h"
@@ -15,24 +16,6 @@ namespace {
 
 int ToPixels(int units) { return static_cast<int>(std::floor(static_cast<double>(units) / PANGO_SCALE)); }
 int ToPixelsUp(int units) { return static_cast<int>(std::ceil(static_cast<double>(units) / PANGO_SCALE)); }
-
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 // Paragraph layouts kept alive at most (the text of a few screens); the
 // others are made again when a position in them is asked for or drawn.
@@ -146,7 +129,7 @@ struct TextLayout::Paragraph {
       } else if (cp == 0) {
         cp = 0xFFFD;  // Pango stops at a NUL
       }
-      AppendUtf8(cp, display);
+      platform::AppendCodePointUtf8(cp, display);
       i += units;
     }
     cp_of_index[text.size()] = static_cast<uint32_t>(cp_index.size());
