@@ -11,6 +11,7 @@
 #include "installer/installed_state.h"
 #include "installer/installer_config.h"
 #include "installer/shell/registry_strings.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_user_hive.h"
 #include "installer/tests/engine_harness.h"
 #include "platform/process.h"
@@ -78,20 +79,11 @@ TEST(CommandLineArgsTest, JoinedArgumentsSplitBackUnchanged) {
   }
 }
 
+using test_support::ScopedEnv;
+
 class ConfigurationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = hive_.folder() / "home";
-    fs::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-    setenv("LUMORA_STATS_SERVER", "http://127.0.0.1:9", 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("LUMORA_STATS_SERVER");
-    if (old_home_) setenv("HOME", old_home_->c_str(), 1);
-  }
+  void SetUp() override { fs::create_directories(home_); }
   InstallerConfig Load(const std::u16string& command_line) {
     CommandLineArgs args;
     args.Parse(command_line);
@@ -100,10 +92,11 @@ class ConfigurationTest : public ::testing::Test {
     return config;
   }
 
-  std::optional<std::string> old_home_ =
-      getenv("HOME") ? std::optional<std::string>(getenv("HOME")) : std::nullopt;
   TempUserHive hive_;
-  fs::path home_;
+  fs::path home_ = hive_.folder() / "home";
+  ScopedEnv home_env_{"HOME", home_.string()};
+  ScopedEnv data_env_{"XDG_DATA_HOME", (home_ / "data").string()};
+  ScopedEnv stats_env_{"LUMORA_STATS_SERVER", "http://127.0.0.1:9"};
 };
 
 TEST_F(ConfigurationTest, InstallFolderAndChannel) {
@@ -175,7 +168,7 @@ TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
 }
 
 TEST_F(ConfigurationTest, InstalledStateFromBothStores) {
-  setenv("LUMORA_MACHINE_HIVE", (hive_.folder() / "machine.db").c_str(), 1);
+  ScopedEnv machine_hive("LUMORA_MACHINE_HIVE", (hive_.folder() / "machine.db").string());
   const std::string uninstall = "SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
   struct Case {
     const char* name;
@@ -207,7 +200,6 @@ TEST_F(ConfigurationTest, InstalledStateFromBothStores) {
     }
     EXPECT_EQ(IsProductInstalled(), c.installed);
   }
-  unsetenv("LUMORA_MACHINE_HIVE");
 }
 
 }  // namespace

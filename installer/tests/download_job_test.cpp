@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "installer/bs_callback_impl.h"
 #include "installer/download_worker.h"
 #include "installer/failure_reasons.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_user_hive.h"
 #include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
@@ -39,14 +41,11 @@ std::vector<std::string> Repeat(std::vector<std::string> pair, int times) {
 
 class DownloadJobTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    unsetenv("LUMORA_STATS_SERVER");
-    unsetenv("LUMORA_CDN_SERVER");
-  }
-  // Points the job at the server and a fresh download folder.
+  // Points the job at the server and a fresh download folder; the addresses stay
+  // set until the next call or the end of the test.
   void Configure(EngineHarness& engine, const TestServer& server, const fs::path& folder) {
-    setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
-    setenv("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER").c_str(), 1);
+    stats_env_.emplace("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER"));
+    cdn_env_.emplace("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER"));
     SetReportIdentity(InstallerReportIdentity());
     engine.DownloadPageUrl = platform::Utf8ToUtf16(server.Address("LUMORA_STATS_SERVER")) +
                              u"/caller?c=site&a=downloadPackage&coopcom=zorv&channel=zorv_test";
@@ -54,6 +53,7 @@ class DownloadJobTest : public ::testing::Test {
     engine.SetupFilePath = engine.DownloadFolder + u"zorvlumoraInstaller.exe";
   }
   TempUserHive hive_;
+  std::optional<test_support::ScopedEnv> stats_env_, cdn_env_;
 };
 
 // Each mirror fault, alone or together: the attempts made, the sources they

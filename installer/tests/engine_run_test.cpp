@@ -9,6 +9,8 @@
 #include "installer/command_line_args.h"
 #include "installer/installed_state.h"
 #include "installer/shell/registry_strings.h"
+#include "test_support/scoped_diagnostics_log.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_user_hive.h"
 #include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
@@ -30,17 +32,16 @@ TEST(EngineRunTest, DownloadSetupAndRecordInOrder) {
   ASSERT_TRUE(server.running());
   const fs::path home = hive.folder() / "home";
   fs::create_directories(home);
-  const std::string old_home = getenv("HOME") ? getenv("HOME") : "";
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("LUMORA_MACHINE_HIVE", (hive.folder() / "machine.db").c_str(), 1);
-  setenv("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER").c_str(), 1);
-  setenv("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER").c_str(), 1);
+  using test_support::ScopedEnv;
+  ScopedEnv home_env("HOME", home.string());
+  ScopedEnv data_env("XDG_DATA_HOME", (home / "data").string());
+  ScopedEnv machine_hive("LUMORA_MACHINE_HIVE", (hive.folder() / "machine.db").string());
+  ScopedEnv stats_env("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER"));
+  ScopedEnv cdn_env("LUMORA_CDN_SERVER", server.Address("LUMORA_CDN_SERVER"));
   SetReportIdentity(InstallerReportIdentity());
-  setenv("LUMORA_PE_RUNNER", LUMORA_SETUP_RUNNER, 1);
+  ScopedEnv runner_env("LUMORA_PE_RUNNER", LUMORA_SETUP_RUNNER);
   const fs::path log_file = hive.folder() / "trace.log";
-  setenv("LUMORA_LOG", log_file.c_str(), 1);
-  platform::ReopenDiagnosticsLog();
+  test_support::ScopedDiagnosticsLog log_guard(log_file);
   const fs::path install_folder = home / "My Apps" / "zorv lumora";
 
   {
@@ -97,14 +98,6 @@ TEST(EngineRunTest, DownloadSetupAndRecordInOrder) {
     if (found != std::string::npos) at = found;
   }
   EXPECT_EQ(log.find("log="), std::string::npos);
-
-  unsetenv("LUMORA_LOG");
-  platform::ReopenDiagnosticsLog();
-  for (const char* name : {"XDG_DATA_HOME", "LUMORA_MACHINE_HIVE", "LUMORA_STATS_SERVER", "LUMORA_CDN_SERVER",
-                           "LUMORA_PE_RUNNER"}) {
-    unsetenv(name);
-  }
-  setenv("HOME", old_home.c_str(), 1);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "installer/failure_reasons.h"
 #include "installer/setup_worker.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_user_hive.h"
 #include "installer/installer_report_identity.h"
 #include "installer/tests/engine_harness.h"
@@ -37,18 +39,14 @@ class SetupJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.running());
-    setenv("LUMORA_STATS_SERVER", server_.Address("LUMORA_STATS_SERVER").c_str(), 1);
+    stats_env_.emplace("LUMORA_STATS_SERVER", server_.Address("LUMORA_STATS_SERVER"));
     SetReportIdentity(InstallerReportIdentity());
     folder_ = server_.folder() / "Program Files" / "zorv lumora";
     setup_ = server_.folder() / "Files" / "zorvlumoraInstaller.exe";
     fs::create_directories(setup_.parent_path());
     ASSERT_TRUE(FetchStandInSetup(server_, setup_.string()));
     runner_ = server_.folder() / "runner";
-    setenv("LUMORA_PE_RUNNER", runner_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("LUMORA_STATS_SERVER");
-    unsetenv("LUMORA_PE_RUNNER");
+    runner_env_.emplace("LUMORA_PE_RUNNER", runner_.string());
   }
   // `then` runs after the arguments were written to args.txt.
   void Runner(const std::string& then) {
@@ -67,6 +65,7 @@ class SetupJobTest : public ::testing::Test {
   TempUserHive hive_;
   TestServer server_;
   fs::path folder_, setup_, runner_;
+  std::optional<test_support::ScopedEnv> stats_env_, runner_env_;
 };
 
 // The stand-in setup installs into a folder with spaces, given as one argument.

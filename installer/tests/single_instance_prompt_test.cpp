@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/child_environment.h"
 #include "tools/test-server/client/test_server.h"
 
 namespace fs = std::filesystem;
@@ -26,14 +27,15 @@ namespace {
 
 constexpr char kCaption[] = "Verimo图片转换器安装提示";
 
+// Starts `argv` with `env` ("NAME=value") added to this process's environment.
 pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  const test_support::ChildEnvironment child_env(env);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    execve(args[0], args.data(), child_env.envp());
     _exit(127);
   }
   return pid;

@@ -10,6 +10,7 @@
 
 #include "platform/diagnostics_log.h"
 #include "platform/tests/test_support.h"
+#include "test_support/scoped_diagnostics_log.h"
 
 namespace platform {
 namespace {
@@ -21,18 +22,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+using test_support::ScopedDiagnosticsLog;
+
 class DiagnosticsLogTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    unsetenv("LUMORA_LOG");
-    ReopenDiagnosticsLog();
-  }
   test::TempDir dir_;
 };
 
 TEST_F(DiagnosticsLogTest, WithoutTheVariableNothingIsWritten) {
-  unsetenv("LUMORA_LOG");
-  ReopenDiagnosticsLog();
+  ScopedDiagnosticsLog off;
   EXPECT_FALSE(DiagnosticsLogOn());
   LogDiagnostic("download source=", "x");
   WriteDiagnosticLine("setup");
@@ -42,8 +40,7 @@ TEST_F(DiagnosticsLogTest, WithoutTheVariableNothingIsWritten) {
 TEST_F(DiagnosticsLogTest, AppendsTimeStampedLinesAndKeepsEarlierContent) {
   std::filesystem::path file = dir_.path() / "trace.log";
   { std::ofstream(file) << "earlier run\n"; }
-  setenv("LUMORA_LOG", file.c_str(), 1);
-  ReopenDiagnosticsLog();
+  ScopedDiagnosticsLog log(file);
   ASSERT_TRUE(DiagnosticsLogOn());
   LogDiagnostic("download bytes=", 42, " ok=", true);
   LogDiagnostic("two\nlines");
@@ -59,16 +56,14 @@ TEST_F(DiagnosticsLogTest, AppendsTimeStampedLinesAndKeepsEarlierContent) {
 }
 
 TEST_F(DiagnosticsLogTest, AnUnwritableFileLeavesTheLogOff) {
-  setenv("LUMORA_LOG", (dir_.path() / "missing" / "trace.log").c_str(), 1);
-  ReopenDiagnosticsLog();
+  ScopedDiagnosticsLog log(dir_.path() / "missing" / "trace.log");
   EXPECT_FALSE(DiagnosticsLogOn());
   LogDiagnostic("nothing");
 }
 
 TEST_F(DiagnosticsLogTest, ThreadsWritingAtOnceLoseAndMixNoLine) {
   std::filesystem::path file = dir_.path() / "trace.log";
-  setenv("LUMORA_LOG", file.c_str(), 1);
-  ReopenDiagnosticsLog();
+  ScopedDiagnosticsLog log(file);
   constexpr int kThreads = 4;
   constexpr int kLines = 250;
   std::vector<std::thread> threads;

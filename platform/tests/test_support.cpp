@@ -15,7 +15,7 @@
 #include <iterator>
 #include <thread>
 
-extern char** environ;
+#include "test_support/child_environment.h"
 
 namespace platform::test {
 
@@ -27,22 +27,13 @@ namespace {
 int Spawn(const std::string& program, const std::vector<std::string>& args,
           const std::vector<std::string>& env, const posix_spawn_file_actions_t* actions,
           pid_t* pid) {
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  for (const std::string& add : env) {
-    std::string name = add.substr(0, add.find('=') + 1);
-    std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
-    env_strings.push_back(add);
-  }
-  std::vector<char*> envp;
-  for (std::string& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
+  test_support::ChildEnvironment child_env(env);
   std::vector<std::string> argv_strings{program};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
-  return posix_spawn(pid, program.c_str(), actions, nullptr, argv.data(), envp.data());
+  return posix_spawn(pid, program.c_str(), actions, nullptr, argv.data(), child_env.envp());
 }
 
 int DecodeStatus(int status) {

@@ -16,6 +16,7 @@
 #include "tasks/thread_id.h"
 #include "tasks/thread_manager.h"
 #include "tasks/waitable_event.h"
+#include "test_support/scoped_diagnostics_log.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_user_hive.h"
 #include "tools/test-server/client/test_server.h"
@@ -104,15 +105,14 @@ TEST_F(ReportEventTest, DiagnosticsLogNamesEventAndHttpResult) {
   ASSERT_TRUE(server.running());
   stats_server_.emplace("LUMORA_STATS_SERVER", server.Address("LUMORA_STATS_SERVER"));
   std::filesystem::path log_file = server.folder() / "trace.log";
-  std::optional<test_support::ScopedEnv> log_env(std::in_place, "LUMORA_LOG", log_file.string());
-  platform::ReopenDiagnosticsLog();
-  SetReportIdentity(InstallerReportIdentity());
-  MiscThread http_thread("http Thread", nbase::kThreadHttp);
-  ASSERT_TRUE(http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop));
-  ReportEvent(u"OnClick", {{u"ClickSrc", u"Install"}});
-  http_thread.Stop();
-  log_env.reset();
-  platform::ReopenDiagnosticsLog();
+  {
+    test_support::ScopedDiagnosticsLog log_guard(log_file);
+    SetReportIdentity(InstallerReportIdentity());
+    MiscThread http_thread("http Thread", nbase::kThreadHttp);
+    ASSERT_TRUE(http_thread.StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop));
+    ReportEvent(u"OnClick", {{u"ClickSrc", u"Install"}});
+    http_thread.Stop();
+  }
 
   std::string log = ReadFileText(log_file);
   EXPECT_NE(log.find(" report event=OnClick result=0 (No error) http=500 attempts=1\n"),

@@ -14,9 +14,12 @@
 #include "platform/display/message_box.h"
 #include "platform/display/message_box_dialog.h"
 #include "platform/display/tooltip_window.h"
+#include "test_support/scoped_env.h"
 
 namespace platform::testing {
 namespace {
+
+using test_support::ScopedEnv;
 
 // Acts on the dialog from inside its nested loop: a timer of a hidden window checks
 // every 20 ms whether the dialog is on screen, then runs the action once. After 5 s
@@ -172,11 +175,8 @@ class FolderChooserTest : public DisplayTest {
     if (IsSkipped()) return;
     dir_ = std::filesystem::temp_directory_path() / ("lumora-chooser-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_ / "picked folder");
-    saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
   }
   void TearDown() override {
-    unsetenv("LUMORA_FOLDER_CHOOSER");
-    setenv("PATH", saved_path_.c_str(), 1);
     std::filesystem::remove_all(dir_);
     DisplayTest::TearDown();
   }
@@ -187,7 +187,6 @@ class FolderChooserTest : public DisplayTest {
     return path;
   }
   std::filesystem::path dir_;
-  std::string saved_path_;
 };
 
 TEST_F(FolderChooserTest, ScriptedChooserAnswersAndCancels) {
@@ -208,7 +207,7 @@ TEST_F(FolderChooserTest, ScriptedChooserAnswersAndCancels) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    setenv("LUMORA_FOLDER_CHOOSER", Script("chooser" + std::to_string(n++), c.body).c_str(), 1);
+    ScopedEnv chooser("LUMORA_FOLDER_CHOOSER", Script("chooser" + std::to_string(n++), c.body));
     const FolderChoice choice = ChooseFolder(owner, "请选择安装路径", "/tmp");
     EXPECT_EQ(choice.chosen, c.chosen);
     EXPECT_EQ(choice.status, c.chosen ? "chosen" : "cancelled");
@@ -216,9 +215,8 @@ TEST_F(FolderChooserTest, ScriptedChooserAnswersAndCancels) {
     EXPECT_TRUE(IsWindowEnabled(owner));
   }
   // The chooser gets the title and the starting folder the way zenity takes them.
-  setenv("LUMORA_FOLDER_CHOOSER",
-         Script("args", "for a in \"$@\"; do echo \"$a\"; done > \"" + (dir_ / "args.txt").string() + "\"; exit 1").c_str(),
-         1);
+  ScopedEnv chooser("LUMORA_FOLDER_CHOOSER",
+                    Script("args", "for a in \"$@\"; do echo \"$a\"; done > \"" + (dir_ / "args.txt").string() + "\"; exit 1"));
   ChooseFolder(owner, "请选择安装路径", "/tmp");
   std::ifstream args(dir_ / "args.txt");
   std::string all((std::istreambuf_iterator<char>(args)), std::istreambuf_iterator<char>());
@@ -226,10 +224,12 @@ TEST_F(FolderChooserTest, ScriptedChooserAnswersAndCancels) {
 }
 
 TEST_F(FolderChooserTest, NoChooserMeansCancelled) {
-  setenv("LUMORA_FOLDER_CHOOSER", (dir_ / "missing").c_str(), 1);
-  EXPECT_EQ(ChooseFolder(0, "t", "/tmp").status, "cancelled");
-  unsetenv("LUMORA_FOLDER_CHOOSER");
-  setenv("PATH", dir_.c_str(), 1);  // neither zenity nor kdialog here
+  {
+    ScopedEnv missing("LUMORA_FOLDER_CHOOSER", (dir_ / "missing").string());
+    EXPECT_EQ(ChooseFolder(0, "t", "/tmp").status, "cancelled");
+  }
+  ScopedEnv no_override("LUMORA_FOLDER_CHOOSER");
+  ScopedEnv path("PATH", dir_.string());  // neither zenity nor kdialog here
   const FolderChoice choice = ChooseFolder(0, "t", "/tmp");
   EXPECT_FALSE(choice.chosen);
   EXPECT_EQ(choice.status, "cancelled");
