@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   window->Show(true, true);
   Pump([&] { return window->PixelsPut() > 0; }, 10000);
   platform::FlushDisplay();
-  std::printf("first-frame %lld %ld\n", platform::PerformanceCounterNanos(), PeakResidentKb());
+  std::printf("first-frame %lld %ld\n", static_cast<long long>(platform::PerformanceCounterNanos()), PeakResidentKb());
   std::fflush(stdout);
 
   if (hover) {

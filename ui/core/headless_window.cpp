@@ -22,32 +22,21 @@ void HeadlessWindow::AttachRoot(std::unique_ptr<Control> root) {
   root_ = std::move(root);
   if (!root_) return;
   root_->SetOwner(this, root_->GetParent(), true);
-  RegisterNames(root_.get());
+  names_.Register(root_.get());
   arrange_requested_ = true;
-}
-
-void HeadlessWindow::RegisterNames(Control* control) {
-  control->VisitControls(
-      [](Control* c, void* data) -> Control* {
-        if (!c->GetName().empty()) (*static_cast<decltype(names_)*>(data))[c->GetName()] = c;
-        return nullptr;
-      },
-      &names_, 0);
 }
 
 void HeadlessWindow::InitControls(Control* control, Box* parent) {
   if (!control) return;
   control->SetOwner(this, parent ? parent : control->GetParent(), true);
-  RegisterNames(control);
+  names_.Register(control);
 }
 
 void HeadlessWindow::ReapControl(Control* control) {
-  if (destroying_) return;
+  if (destroying_ || !control) return;
   if (focus_ == control) focus_ = nullptr;
   if (new_hover_ == control) new_hover_ = nullptr;
-  for (auto it = names_.begin(); it != names_.end();) {
-    it = it->second == control ? names_.erase(it) : std::next(it);
-  }
+  names_.Forget(control);
   option_groups_.Forget(control);
 }
 
@@ -70,8 +59,7 @@ void HeadlessWindow::FlushDeferredDeletes() {
 }
 
 Control* HeadlessWindow::FindControl(std::u16string_view name) const {
-  auto it = names_.find(name);
-  return it == names_.end() ? nullptr : it->second;
+  return names_.Find(name);
 }
 
 void HeadlessWindow::SetFocusControl(Control* control) {

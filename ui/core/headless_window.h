@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/core/control.h"
+#include "ui/core/control_names.h"
 #include "ui/core/option_groups.h"
 #include "ui/core/window_host.h"
 
@@ -69,11 +70,10 @@ class HeadlessWindow : public WindowHost {
   UiRect GetShadowCorner() const override { return {}; }
 
  private:
-  void RegisterNames(Control* control);
 
   std::unique_ptr<Control> root_;
   std::vector<std::unique_ptr<Control>> deferred_;
-  std::map<std::u16string, Control*, std::less<>> names_;
+  ControlNames names_;
   OptionGroups option_groups_;
   std::map<std::u16string, std::u16string, std::less<>> classes_;
   Control* focus_ = nullptr;

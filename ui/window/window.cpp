@@ -51,7 +51,7 @@ void Window::DeleteTree() {
   focus_ = new_hover_ = hover_ = pressed_ = key_down_ = touch_ = pointer_ = nullptr;
   deferred_.clear();
   root_.reset();
-  names_.clear();
+  names_.Clear();
   option_groups_.Clear();
   shadow_.box = nullptr;
   destroying_ = false;
@@ -235,24 +235,15 @@ bool Window::AttachRoot(std::unique_ptr<Control> root) {
   first_layout_pending_ = true;
   if (!root_) return false;
   root_->SetOwner(this, root_->GetParent(), true);
-  RegisterNames(root_.get());
+  names_.Register(root_.get());
   if (hwnd_) platform::InvalidateRect(hwnd_, nullptr);
   return true;
-}
-
-void Window::RegisterNames(Control* control) {
-  control->VisitControls(
-      [](Control* c, void* data) -> Control* {
-        if (!c->GetName().empty()) (*static_cast<decltype(names_)*>(data))[c->GetName()] = c;
-        return nullptr;
-      },
-      &names_, 0);
 }
 
 void Window::InitControls(Control* control, Box* parent) {
   if (!control) return;
   control->SetOwner(this, parent ? parent : control->GetParent(), true);
-  RegisterNames(control);
+  names_.Register(control);
 }
 
 void Window::ReapControl(Control* control) {
@@ -265,9 +256,7 @@ void Window::ReapControl(Control* control) {
   if (touch_ == control) touch_ = nullptr;
   if (pointer_ == control) pointer_ = nullptr;
   if (shadow_.box == control) shadow_.box = nullptr;
-  for (auto it = names_.begin(); it != names_.end();) {
-    it = it->second == control ? names_.erase(it) : std::next(it);
-  }
+  names_.Forget(control);
   option_groups_.Forget(control);
 }
 
@@ -302,8 +291,7 @@ Control* Window::FindControl(UiPoint point) const {
 }
 
 Control* Window::FindControl(std::u16string_view name) const {
-  auto it = names_.find(name);
-  return it == names_.end() ? nullptr : it->second;
+  return names_.Find(name);
 }
 
 void Window::SetFocusControl(Control* control) {

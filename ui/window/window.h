@@ -11,6 +11,7 @@
 #include "tasks/support_weak_callback.h"
 #include "tasks/weak_callback_flag.h"
 #include "ui/core/event_args.h"
+#include "ui/core/control_names.h"
 #include "ui/core/option_groups.h"
 #include "ui/core/window_host.h"
 
@@ -230,7 +231,6 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   void ShowToolTip(Control* control);
   void HideToolTip();
   void DeleteDeferred();
-  void RegisterNames(Control* control);
   // Pointer, touch or pressed control currently holding the mouse.
   bool HasActiveControl() const { return pressed_ || touch_ || pointer_; }
 
@@ -255,7 +255,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   std::vector<IUIMessageFilter*> filters_;
   std::vector<ControlFinder> finders_;
   std::vector<std::unique_ptr<Control>> deferred_;
-  std::map<std::u16string, Control*, std::less<>> names_;
+  ControlNames names_;
   std::map<EventType, std::vector<WindowListener>> listeners_;
   nbase::WeakCallbackFlag close_flag_;
   DeliveryObserver delivery_observer_;
