@@ -214,6 +214,9 @@ class Control : public PlaceHolder {
   ControlImage* FirstStateImageWithFile(StateImages& images);
   bool HasHotImageOrColor(const StateColors& colors, const StateImages& images, const StateImages& fore) const;
   void StopAnimationOfPicture();
+  // Hover in (`hot`) or out: the state changes from Normal to Hot or back, and the
+  // hot look fades in or out (or jumps when the control has no fade).
+  void ChangeHot(bool hot);
   // The listener part of DispatchEvent; false when the control must not be touched any more
   // or the event was stopped.
   bool DeliverToListenersOf(EventArgs& event, bool is_box);

@@ -137,32 +137,25 @@ void Control::HandleEvent(EventArgs& event) {
 
 void Control::OnMouseEnter(EventArgs& event) {
   (void)event;
-  if (!IsEnabled() || state_ != ControlState::Normal) return;
-  state_ = ControlState::Hot;
-  if (HasHotState()) {
-    if (hot_fade_) {
-      hot_fade_->SetCurrentValue(hot_alpha_);
-      hot_fade_->Play(true);
-    } else {
-      hot_alpha_ = 255;
-    }
-    Repaint();
-  }
+  ChangeHot(true);
 }
 
 void Control::OnMouseLeave(EventArgs& event) {
   (void)event;
-  if (!IsEnabled() || state_ != ControlState::Hot) return;
-  state_ = ControlState::Normal;
-  if (HasHotState()) {
-    if (hot_fade_) {
-      hot_fade_->SetCurrentValue(hot_alpha_);
-      hot_fade_->Play(false);
-    } else {
-      hot_alpha_ = 0;
-    }
-    Repaint();
+  ChangeHot(false);
+}
+
+void Control::ChangeHot(bool hot) {
+  if (!IsEnabled() || state_ != (hot ? ControlState::Normal : ControlState::Hot)) return;
+  state_ = hot ? ControlState::Hot : ControlState::Normal;
+  if (!HasHotState()) return;
+  if (hot_fade_) {
+    hot_fade_->SetCurrentValue(hot_alpha_);
+    hot_fade_->Play(hot);
+  } else {
+    hot_alpha_ = hot ? 255 : 0;
   }
+  Repaint();
 }
 
 bool Control::OnButtonDown(EventArgs& event) {
