@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -100,11 +101,21 @@ TEST_F(TimerManagerTest, FarTimerSwitchesToOneLongTickAndANearOneBackToSixteen) 
 }
 
 TEST_F(TimerManagerTest, TimersDueInOnePollRunInDueOrder) {
-  WeakCallbackFlag owner;
+  // Each due time counts from its own AddTimer: only adds that land within 5 ms
+  // of each other keep the due order 10, 20, 30. An attempt the scheduler
+  // stretched is abandoned; its owner goes with it, so its timers never run.
   std::vector<int> order;
-  for (int elapse : {30, 10, 20}) {
-    manager_->AddTimer(owner.GetWeakFlag(), [&order, elapse] { order.push_back(elapse); }, elapse, 1);
+  std::unique_ptr<WeakCallbackFlag> owner;
+  bool added_together = false;
+  for (int attempt = 0; attempt < 50 && !added_together; ++attempt) {
+    owner = std::make_unique<WeakCallbackFlag>();
+    const auto start = std::chrono::steady_clock::now();
+    for (int elapse : {30, 10, 20}) {
+      manager_->AddTimer(owner->GetWeakFlag(), [&order, elapse] { order.push_back(elapse); }, elapse, 1);
+    }
+    added_together = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(5);
   }
+  ASSERT_TRUE(added_together);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));  // all due before the first poll
   RunUntil([&] { return order.size() == 3; });
   EXPECT_EQ(order, (std::vector<int>{10, 20, 30}));
