@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "installer/failure_reasons.h"
@@ -153,18 +152,16 @@ TEST(FindProcessesByNameTest, CountsExactNamesAndEndsThem) {
   for (char& c : upper) c = static_cast<char>(toupper(c));
   std::vector<pid_t> children;
   for (const std::string& program : {name, name, upper}) {
-    fs::path copy = dir.folder() / program;
+    const fs::path copy = dir.folder() / program;
     if (!fs::exists(copy)) fs::copy_file("/bin/sleep", copy);
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(copy.c_str(), copy.c_str(), "30", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    // posix_spawn returns once the child runs the copy: its command line
+    // already names it, so the counts below need no waiting.
+    std::string path = copy.string();
+    char seconds[] = "30";
+    char* argv[] = {path.data(), seconds, nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0) << path;
     children.push_back(pid);
-  }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (FindProcessesByName(name, false) < 2 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(FindProcessesByName(name, false), 2);
   EXPECT_EQ(FindProcessesByName(name, true), 2);
