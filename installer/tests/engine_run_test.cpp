@@ -77,25 +77,30 @@ TEST(EngineRunTest, DownloadSetupAndRecordInOrder) {
   EXPECT_EQ(reports[2].event_id, "InstallResultReport");
   EXPECT_EQ(reports[2].data["result"], "success");
 
-  // One line per step, in order; no report body in the log.
-  std::string log = ReadFileText(log_file);
-  const std::vector<std::string> steps = {
-      "config install folder=" + install_folder.string() + " channel=e2e",
-      "download attempt 0 source=" + server.Address("LUMORA_STATS_SERVER") +
-          "/caller?c=site&a=downloadPackage&coopcom=zorv&channel=e2e hr=0x801901f4 http=500 bytes=-1 accepted=0",
-      "download attempt 1 source=" + server.Address("LUMORA_CDN_SERVER") +
-          "/lumora/ZORVlumoraSetup.exe hr=0x0 http=200 bytes=11534336 accepted=1",
-      "report event=DownloadTimeCost result=0",
-      "setup run 0 command line=" + (home / "data" / "zorv" / "lumora" / "Files").string() +
-          "/zorvlumoraInstaller.exe /S /D=" + install_folder.string() + " started=1 exit code=0",
-      "report event=InstallTimeCost result=0",
-      "report event=InstallResultReport result=0 (No error) http=200",
-  };
-  size_t at = 0;
-  for (const std::string& step : steps) {
-    size_t found = log.find(step, at);
-    EXPECT_NE(found, std::string::npos) << step << "\n--- log:\n" << log;
-    if (found != std::string::npos) at = found;
+  // One line per step; no report body in the log. The engine's steps follow
+  // each other, and the report transfers follow each other on their own
+  // thread: the download's report may land before or after the setup runs.
+  const std::string log = ReadFileText(log_file);
+  const std::string config = "config install folder=" + install_folder.string() + " channel=e2e";
+  const std::string first_attempt = "download attempt 0 source=" + server.Address("LUMORA_STATS_SERVER") +
+      "/caller?c=site&a=downloadPackage&coopcom=zorv&channel=e2e hr=0x801901f4 http=500 bytes=-1 accepted=0";
+  const std::string second_attempt = "download attempt 1 source=" + server.Address("LUMORA_CDN_SERVER") +
+      "/lumora/ZORVlumoraSetup.exe hr=0x0 http=200 bytes=11534336 accepted=1";
+  const std::string setup_run = "setup run 0 command line=" +
+      (home / "data" / "zorv" / "lumora" / "Files").string() + "/zorvlumoraInstaller.exe /S /D=" +
+      install_folder.string() + " started=1 exit code=0";
+  const std::string download_report = "report event=DownloadTimeCost result=0";
+  const std::string install_report = "report event=InstallTimeCost result=0";
+  const std::string result_report = "report event=InstallResultReport result=0 (No error) http=200";
+  for (const std::vector<std::string>& steps : {
+           std::vector<std::string>{config, first_attempt, second_attempt, setup_run, install_report, result_report},
+           std::vector<std::string>{second_attempt, download_report, install_report}}) {
+    size_t at = 0;
+    for (const std::string& step : steps) {
+      const size_t found = log.find(step, at);
+      EXPECT_NE(found, std::string::npos) << step << "\n--- log:\n" << log;
+      if (found != std::string::npos) at = found;
+    }
   }
   EXPECT_EQ(log.find("log="), std::string::npos);
 }
