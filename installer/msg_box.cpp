@@ -1,5 +1,6 @@
 #include "installer/msg_box.h"
 
+#include "platform/diagnostics_log.h"
 #include "platform/display/native_window.h"
 #include "tasks/thread_id.h"
 #include "tasks/thread_manager.h"
@@ -65,6 +66,13 @@ void MsgBox::OnSkinLoaded() {
   content_ = FindAs<ui::RichEdit>(this, u"content");
   yes_button_ = FindAs<ui::Button>(this, u"btn_yes");
   no_button_ = FindAs<ui::Button>(this, u"btn_no");
+}
+
+void MsgBox::OnFirstLayout() {
+  ui::WindowImplBase::OnFirstLayout();
+  // Until its first layout (which may also resize it) the box's buttons have
+  // no place, and a click on them is lost.
+  platform::LogDiagnostic("message box laid out");
 }
 
 bool MsgBox::OnClicked(ui::EventArgs* event) {

@@ -31,6 +31,7 @@ class MsgBox : public ui::WindowImplBase {
   std::u16string SkinFile() override { return u"msgbox.xml"; }
   platform::LResult OnClose(uint32_t message, platform::WParam wparam, platform::LParam lparam,
                             bool* handled) override;
+  void OnFirstLayout() override;
 
   bool OnClicked(ui::EventArgs* event);
   // Closes the box and delivers the answer (once) on the UI thread's queue.

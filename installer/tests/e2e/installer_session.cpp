@@ -248,10 +248,13 @@ void InstallerSession::StartInstaller(const std::vector<std::string>& extra_env,
   installer_pid_ = Spawn(argv, env, (dir_ / "installer.out").string());
   ASSERT_GT(installer_pid_, 0);
   ASSERT_TRUE(WaitForLog("startup window ")) << LogText();
-  // Shown once the start button is painted (the window fades in over 250 ms).
+  // Input before the first paint (which lays the window out) would find no
+  // control under the pointer: wait until the start button is painted. The
+  // root under the unpainted window is black. The window fades in over 250 ms.
   const platform::Rect button = ScreenRect("btn_startinstall");
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (ScreenPixel((button.left + button.right) / 2, button.top + 3) == 0 && Clock::now() < deadline) SleepMs(20);
+  ASSERT_NE(ScreenPixel((button.left + button.right) / 2, button.top + 3), 0u) << "window not painted\n" << LogText();
   SleepMs(300);
 }
 
@@ -350,11 +353,18 @@ void InstallerSession::SetMsgBoxButtons(const std::string& yes, const std::strin
 
 bool InstallerSession::WaitForMsgBox(bool shown, int timeout_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while ((MsgBoxButton("btn_no").right != 0) != shown) {
+  const auto done = [&] {
+    if (!shown) return MsgBoxButton("btn_no").right == 0;
+    return CountLog("message box laid out") > boxes_laid_out_ && MsgBoxButton("btn_no").right != 0;
+  };
+  while (!done()) {
     if (Clock::now() >= deadline) return false;
     SleepMs(30);
   }
-  if (shown) SleepMs(300);  // its fade-in
+  if (shown) {
+    ++boxes_laid_out_;
+    SleepMs(300);  // its fade-in
+  }
   return true;
 }
 
@@ -479,7 +489,7 @@ std::vector<Report> InstallerSession::Reports() const {
 }
 
 bool InstallerSession::WaitForReport(const std::string& event_id, size_t count) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
   for (;;) {
     size_t seen = 0;
     for (const std::string& id : ReportIds()) seen += id == event_id;

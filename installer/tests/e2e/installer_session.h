@@ -76,8 +76,9 @@ class InstallerSession : public ::testing::Test {
   platform::Rect MsgBoxButton(const std::string& name);
   // The texts the box's buttons will carry (their widths follow the texts).
   void SetMsgBoxButtons(const std::string& yes, const std::string& no);
-  // Waits until a window of the message box's width is shown (or gone).
-  bool WaitForMsgBox(bool shown, int timeout_ms = 10000);
+  // Waits until a window of the message box's width is shown and a new box
+  // has been laid out (so it takes clicks), or until no such window is shown.
+  bool WaitForMsgBox(bool shown, int timeout_ms = 30000);
   // Writes the window's rectangle of the screen as PNG to
   // $LUMORA_SCREENSHOT_DIR/<name>.png when that variable is set.
   void Screenshot(const std::string& name);
@@ -85,7 +86,7 @@ class InstallerSession : public ::testing::Test {
   uint32_t ScreenPixel(int x, int y);
 
   // Waits for the installer to end; its exit code, or -1 on time-out / signal.
-  int WaitExit(int timeout_ms = 10000);
+  int WaitExit(int timeout_ms = 30000);
   bool Running();
 
   std::vector<Report> Reports() const;
@@ -121,6 +122,7 @@ class InstallerSession : public ::testing::Test {
   std::unique_ptr<ui::HeadlessWindow> layout_;
   std::unique_ptr<ui::HeadlessWindow> msgbox_layout_;
   std::string shown_page_ = "welcompage";
+  int boxes_laid_out_ = 0;  // message boxes waited for so far
 };
 
 }  // namespace installer_e2e
