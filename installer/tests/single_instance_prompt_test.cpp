@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/tests/display_fixture.h"
 #include "test_support/child_environment.h"
 #include "tools/test-server/client/test_server.h"
 
@@ -71,14 +72,10 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms = 10000) {
 class SingleInstancePromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = getenv("DISPLAY");
-    if (!display) GTEST_SKIP() << "needs an X server (scripts/with-xvfb)";
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (scripts/with-xvfb)";
     // Tests that drive the pointer take turns on the server.
-    std::string lock = "/tmp/lumora-x11-input-" + std::to_string(getuid()) + "-";
-    for (const char* c = display; *c; ++c) lock += (*c == '/' ? '_' : *c);
-    input_lock_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    input_lock_ = platform::testing::LockInputDevices();
     ASSERT_GE(input_lock_, 0);
-    ASSERT_EQ(flock(input_lock_, LOCK_EX), 0);
     // A window may vanish between listing and reading it: ignore such errors.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     x_ = XOpenDisplay(nullptr);
