@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -239,12 +240,23 @@ TEST_P(CustomizeBarTest, ChangesTheFolderAndTheWindowHeight) {
     return 0;
   };
   EXPECT_EQ(server_height(), before);
+  // The window's height as the X server has it once it became `expected`
+  // (or the last one seen after a bound that a loaded machine needs).
+  auto settled_height = [&](int expected) {
+    usleep(300000);  // the relayout after the resize
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int height = server_height();
+    while (height != expected && std::chrono::steady_clock::now() < deadline) {
+      usleep(20000);
+      height = server_height();
+    }
+    return height;
+  };
 
   Click("btn_customize");
   SetVisible("customizebar", true);
   SetExtraHeight(48);
-  usleep(300000);
-  EXPECT_EQ(server_height(), before + scale_ * 48 / 100);
+  EXPECT_EQ(settled_height(before + scale_ * 48 / 100), before + scale_ * 48 / 100);
 
   Click("btn_changeinstallpath");
   const std::string chosen = (dir_ / "chosen").string();
@@ -253,8 +265,7 @@ TEST_P(CustomizeBarTest, ChangesTheFolderAndTheWindowHeight) {
   Click("btn_startinstall");
   SetExtraHeight(0);
   ASSERT_TRUE(WaitForLog("page installpage")) << LogText();
-  usleep(300000);
-  EXPECT_EQ(server_height(), before);
+  EXPECT_EQ(settled_height(before), before);
   ASSERT_TRUE(WaitForLog("page installedpage", 30000)) << LogText();
   EXPECT_EQ(RegistryValue("InstallerPath"), chosen + "/zorv/lumora");
   EXPECT_TRUE(fs::is_regular_file(chosen + "/zorv/lumora/lumora.exe"));
