@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "installer/failure_reasons.h"
@@ -154,8 +156,6 @@ TEST(FindProcessesByNameTest, CountsExactNamesAndEndsThem) {
   for (const std::string& program : {name, name, upper}) {
     const fs::path copy = dir.folder() / program;
     if (!fs::exists(copy)) fs::copy_file("/bin/sleep", copy);
-    // posix_spawn returns once the child runs the copy: its command line
-    // already names it, so the counts below need no waiting.
     std::string path = copy.string();
     char seconds[] = "30";
     char* argv[] = {path.data(), seconds, nullptr};
@@ -163,6 +163,14 @@ TEST(FindProcessesByNameTest, CountsExactNamesAndEndsThem) {
     ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0) << path;
     children.push_back(pid);
   }
+  // A child may still be between fork and exec (sanitizers spawn that way), so
+  // its command line does not name the copy yet: wait until all three do.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((FindProcessesByName(name, false) < 2 || FindProcessesByName(upper, false) < 1) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(FindProcessesByName(upper, false), 1);
   EXPECT_EQ(FindProcessesByName(name, false), 2);
   EXPECT_EQ(FindProcessesByName(name, true), 2);
   for (int i = 0; i < 2; ++i) {
