@@ -1,3 +1,16 @@
+# The backend: one folder per system for the platform layer, the display and
+# the render back end. x11 is Linux (POSIX, X11, Cairo/Pango); a toolchain file
+# sets another.
+set(LUMORA_BACKEND "x11" CACHE STRING "Backend: x11")
+set_property(CACHE LUMORA_BACKEND PROPERTY STRINGS x11)
+if(LUMORA_BACKEND STREQUAL "x11")
+  set(LUMORA_PLATFORM_DIR posix)
+  set(LUMORA_DISPLAY_DIR x11)
+  set(LUMORA_RENDER_DIR cairo)
+else()
+  message(FATAL_ERROR "LUMORA_BACKEND: unknown backend '${LUMORA_BACKEND}'")
+endif()
+
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra)
 if(LUMORA_WERROR)

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/registry_store.h"
+#include "platform/posix/registry_store.h"
 
 // Keys of the two registry hives the program uses, each an SQLite store
 // (platform/registry_store.h says how names compare and how writes behave):

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/curl_library.h"
+#include "platform/posix/curl_library.h"
 #include "platform/diagnostics_log.h"
 #include "reporting/report_identity.h"
 

@@ -3,7 +3,7 @@
 #include "platform/display/native_window.h"
 #include "ui/render/font.h"
 #include "ui/render/image_decoder.h"
-#include "ui/render/render_factory_cairo.h"
+#include "ui/render/cairo/render_factory_cairo.h"
 
 bool StartupScene::Load(const std::string& shadow_png) {
   shadow_ = ui::DecodeImageFile(shadow_png);

@@ -1,7 +1,7 @@
 #include "installer/shell/registry_strings.h"
 
 #include "platform/registry_key.h"
-#include "platform/registry_store.h"
+#include "platform/posix/registry_store.h"
 #include "platform/utf.h"
 
 namespace {

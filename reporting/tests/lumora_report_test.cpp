@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "platform/registry_store.h"
+#include "platform/posix/registry_store.h"
 #include "tools/test-server/client/test_server.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ui/render/font.h"
 #include "ui/render/image_decoder.h"
 #include "ui/render/image_info.h"
-#include "ui/render/render_factory_cairo.h"
+#include "ui/render/cairo/render_factory_cairo.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include "tasks/timer_manager.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
-#include "ui/render/render_factory_cairo.h"
+#include "ui/render/cairo/render_factory_cairo.h"
 #include "ui/resources/global_resources.h"
 
 namespace ui {

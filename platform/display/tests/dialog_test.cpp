@@ -12,7 +12,7 @@
 
 #include "platform/display/folder_chooser.h"
 #include "platform/display/message_box.h"
-#include "platform/display/message_box_dialog.h"
+#include "platform/display/x11/message_box_dialog.h"
 #include "platform/display/tooltip_window.h"
 #include "test_support/scoped_env.h"
 

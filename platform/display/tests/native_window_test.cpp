@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/display/native_window.h"
-#include "platform/display/x_connection.h"
+#include "platform/display/x11/x_connection.h"
 
 namespace platform::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "ui/render/image_decoder.h"
 #include "ui/render/png_writer.h"
-#include "ui/render/render_factory_cairo.h"
+#include "ui/render/cairo/render_factory_cairo.h"
 
 namespace ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ui/render/image_info.h"
-#include "ui/render/render_factory_cairo.h"
+#include "ui/render/cairo/render_factory_cairo.h"
 #include "ui/render/tests/pixels.h"
 #include "ui/resources/global_resources.h"
 

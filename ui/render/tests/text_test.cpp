@@ -10,9 +10,9 @@
 #include "ui/markup/utf.h"
 #include "ui/render/font.h"
 #include "ui/render/png_writer.h"
-#include "ui/render/render_context_cairo.h"
+#include "ui/render/cairo/render_context_cairo.h"
 #include "ui/render/tests/pixels.h"
-#include "ui/render/text_engine.h"
+#include "ui/render/cairo/text_engine.h"
 #include "ui/resources/global_resources.h"
 
 namespace ui {
