@@ -1,9 +1,5 @@
 #include "platform/messages/thread_message_queue.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -47,22 +43,18 @@ const std::shared_ptr<ThreadMessageQueue>& ThreadMessageQueue::Current() {
   return holder.queue;
 }
 
-ThreadMessageQueue::ThreadMessageQueue() : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+ThreadMessageQueue::ThreadMessageQueue() : waiter_(QueueWaiter::Create()) {
   owner_.Check("the owner half of a thread's message queue");  // made by its owner (Current)
 }
 
-ThreadMessageQueue::~ThreadMessageQueue() {
-  if (wake_fd_ >= 0) close(wake_fd_);
-}
+ThreadMessageQueue::~ThreadMessageQueue() = default;
 
 uint32_t ThreadMessageQueue::KindBits(uint32_t message) { return kSlotBits[KindSlot(message)]; }
 
 void ThreadMessageQueue::WakeLocked() {
   if (!waiting_ || signalled_) return;
   signalled_ = true;
-  uint64_t one = 1;
-  // A full counter still leaves the descriptor readable, which is all a wake needs.
-  [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
+  waiter_->Wake();
 }
 
 bool ThreadMessageQueue::Post(const Message& message) {
@@ -303,22 +295,17 @@ WaitResult ThreadMessageQueue::Wait(uint32_t timeout_ms, uint32_t wake_mask, uin
       }
       waiting_ = true;
     }
-    int poll_ms = -1;
+    int wait_ms = -1;
     if (wake_at != INT64_MAX) {
       int64_t left = std::max<int64_t>(wake_at - now, 0);
-      poll_ms = static_cast<int>(std::min<int64_t>((left + kNanosPerMilli - 1) / kNanosPerMilli, INT_MAX));
+      wait_ms = static_cast<int>(std::min<int64_t>((left + kNanosPerMilli - 1) / kNanosPerMilli, INT_MAX));
     }
-    pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {native_fd_, POLLIN, 0}};
-    int count = native_fd_ >= 0 ? 2 : 1;
-    int r = poll(fds, count, poll_ms);
-    (void)r;  // EINTR and time-outs are both answered by looking again
+    // A wake that lands after the sleep ended leaves the next sleep short: the
+    // loop then looks again, which is all a wake asks for.
+    waiter_->Wait(wait_ms);
     std::lock_guard lock(mutex_);
     waiting_ = false;
-    if (signalled_) {
-      uint64_t value;
-      [[maybe_unused]] ssize_t n = read(wake_fd_, &value, sizeof value);
-      signalled_ = false;
-    }
+    signalled_ = false;
   }
 }
 
@@ -344,11 +331,10 @@ bool ThreadMessageQueue::CallHooks(Message* message, int code) {
   return false;
 }
 
-void ThreadMessageQueue::SetNativeSource(int fd, NativeDrain drain, void* context) {
+void ThreadMessageQueue::SetNativeSource(NativeDrain drain, void* context) {
   owner_.Check("the owner half of a thread's message queue");
-  native_fd_ = fd;
-  native_drain_ = fd >= 0 ? drain : nullptr;
-  native_context_ = fd >= 0 ? context : nullptr;
+  native_drain_ = drain;
+  native_context_ = drain ? context : nullptr;
 }
 
 }  // namespace platform

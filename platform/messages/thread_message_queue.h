@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/messages/queue_waiter.h"
 #include "platform/messages/window_messages.h"
 #include "platform/thread_affinity.h"
 
@@ -44,7 +45,9 @@ class ThreadMessageQueue {
   int AddHook(MessageHook hook);
   bool RemoveHook(int hook_id);
   bool CallHooks(Message* message, int code);
-  void SetNativeSource(int fd, NativeDrain drain, void* context);
+  void SetNativeSource(NativeDrain drain, void* context);
+  // The system half that sleeps and wakes; its backend may watch more than the queue.
+  QueueWaiter& waiter() { return *waiter_; }
   void DispatchSentMessages();
   // When the owner thread ends: pending senders get 0, later posts fail.
   void Close();
@@ -86,12 +89,11 @@ class ThreadMessageQueue {
   bool waiting_ = false;
   bool signalled_ = false;
   bool closed_ = false;
-  int wake_fd_ = -1;
+  const std::unique_ptr<QueueWaiter> waiter_;
 
   // Owner thread only.
   std::vector<std::pair<int, MessageHook>> hooks_;
   int next_hook_id_ = 1;
-  int native_fd_ = -1;
   NativeDrain native_drain_ = nullptr;
   void* native_context_ = nullptr;
   bool draining_ = false;

@@ -172,6 +172,6 @@ bool RemoveMessageHook(int hook_id) { return Queue().RemoveHook(hook_id); }
 
 bool CallMsgFilter(Message* message, int code) { return Queue().CallHooks(message, code); }
 
-void RegisterNativeSource(int fd, NativeDrain drain, void* context) { Queue().SetNativeSource(fd, drain, context); }
+void RegisterNativeSource(NativeDrain drain, void* context) { Queue().SetNativeSource(drain, context); }
 
 }  // namespace platform

@@ -10,8 +10,9 @@
 //   while (GetMessage(&m, 0, 0, 0)) DispatchMessage(m);  // ends on PostQuitMessage
 //   DestroyWindow(w);                                    // kDestroy, kNcDestroy, then gone
 // A display backend registers its connection once per thread with
-// RegisterNativeSource(fd, drain, ctx): the queue polls fd with its own wake-up and
-// calls drain(ctx), which moves pending native events in with PostMessage.
+// RegisterNativeSource(drain, ctx): the queue's wait also wakes for the connection
+// (the backend tells its system waiter what to watch) and calls drain(ctx), which
+// moves pending native events in with PostMessage.
 // Top-level windows come from RegisterWindow(procedure, user_data).
 
 #include <cstdint>
@@ -129,13 +130,14 @@ bool RemoveMessageHook(int hook_id);
 // Offers the message to the calling thread's hooks; true when one consumed it.
 bool CallMsgFilter(Message* message, int code);
 
-// --- Native event source of the calling thread (one per thread; fd -1 removes it).
-// drain(context) runs on this thread before every look at the queue and whenever fd
-// becomes readable during a wait; it must move every pending native event into the
-// queue (PostMessage/PostInputMessage) and flush native output, so nothing is left
-// buffered when the queue then blocks in poll(). It must be cheap when nothing is
-// pending.
+// --- Native event source of the calling thread (one per thread; a null drain removes
+// it). drain(context) runs on this thread before every look at the queue and whenever
+// native input ends a wait; it must move every pending native event into the queue
+// (PostMessage/PostInputMessage) and flush native output, so nothing is left buffered
+// when the queue then sleeps. It must be cheap when nothing is pending. What wakes
+// the wait for native input is the backend's business (on POSIX a descriptor given
+// to the queue's waiter).
 using NativeDrain = void (*)(void* context);
-void RegisterNativeSource(int fd, NativeDrain drain, void* context);
+void RegisterNativeSource(NativeDrain drain, void* context);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/display/x11/x_clipboard.h"
+#include "platform/posix/posix_queue_waiter.h"
 
 // The window registry of a thread: creating windows, finding them by handle or X
 // id, releasing the destroyed ones, and draining the X connection into the queue.
@@ -30,7 +31,8 @@ XEventSource* XEventSource::ForCurrentThread() {
 XEventSource::XEventSource(XConnection* connection) : connection_(connection) {
   RegisterWindowClass(kTimerClass, &XEventSource::TimerProcedure);
   timer_window_ = CreateMessageWindow(kTimerClass, this);
-  RegisterNativeSource(connection_->Fd(), &XEventSource::DrainThunk, this);
+  RegisterNativeSource(&XEventSource::DrainThunk, this);
+  WatchNativeDescriptor(connection_->Fd());
 }
 
 XEventSource::~XEventSource() {

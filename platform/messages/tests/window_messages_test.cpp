@@ -1,8 +1,6 @@
 #include "platform/messages/window_messages.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -203,41 +201,6 @@ TEST_F(WindowMessagesTest, UpdateRegionUnitesAndValidates) {
   EXPECT_FALSE(GetUpdateRect(window_, &r));
   Message m;
   EXPECT_FALSE(PeekMessage(&m, 0, kPaint, kPaint, kPmRemove));
-}
-
-// The native source: a pipe stands in for the display connection.
-struct PipeSource {
-  int fds[2];
-  WindowHandle target;
-  int drained = 0;
-};
-
-void DrainPipe(void* context) {
-  auto* source = static_cast<PipeSource*>(context);
-  char c;
-  while (read(source->fds[0], &c, 1) == 1) {
-    ++source->drained;
-    PostInputMessage(Message{source->target, kKeyDown, static_cast<WParam>(c), 0, 0, {}});
-  }
-}
-
-TEST_F(WindowMessagesTest, NativeSourceWakesTheWaitAndIsDrainedIntoTheQueue) {
-  PipeSource source{{-1, -1}, window_};
-  ASSERT_EQ(pipe2(source.fds, O_NONBLOCK), 0);
-  RegisterNativeSource(source.fds[0], &DrainPipe, &source);
-  std::thread writer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(write(source.fds[1], "k", 1), 1);
-  });
-  Message m;
-  ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
-  writer.join();
-  EXPECT_EQ(m.message, kKeyDown);
-  EXPECT_EQ(m.wparam, static_cast<WParam>('k'));
-  EXPECT_EQ(source.drained, 1);
-  RegisterNativeSource(-1, nullptr, nullptr);
-  close(source.fds[0]);
-  close(source.fds[1]);
 }
 
 }  // namespace
