@@ -228,6 +228,7 @@ bool ThreadMessageQueue::Peek(Message* message, WindowHandle window, uint32_t fi
     if ((window != 0 && it->window != window) || !InRange(it->message, filter_min, filter_max)) continue;
     *message = *it;
     if (remove) {
+      if (it->keys.known) input_keys_ = it->keys;
       --posted_counts_[KindSlot(it->message)];
       posted_.erase(it);
     }
@@ -235,7 +236,7 @@ bool ThreadMessageQueue::Peek(Message* message, WindowHandle window, uint32_t fi
   }
   // Pass 2: the quit request, once no posted message is left for this filter.
   if (quit_pending_ && window == 0 && InRange(kQuit, filter_min, filter_max)) {
-    *message = Message{0, kQuit, static_cast<WParam>(quit_code_), 0, TickCount(), {}};
+    *message = Message{0, kQuit, static_cast<WParam>(quit_code_), 0, TickCount(), {}, {}};
     if (remove) quit_pending_ = false;
     return true;
   }
@@ -243,7 +244,7 @@ bool ThreadMessageQueue::Peek(Message* message, WindowHandle window, uint32_t fi
   if (InRange(kPaint, filter_min, filter_max)) {
     for (const auto& [handle, region] : update_) {
       if (window != 0 && handle != window) continue;
-      *message = Message{handle, kPaint, 0, 0, TickCount(), {}};
+      *message = Message{handle, kPaint, 0, 0, TickCount(), {}, {}};
       return true;
     }
   }
@@ -255,7 +256,7 @@ bool ThreadMessageQueue::Peek(Message* message, WindowHandle window, uint32_t fi
       if (!due || timer.due_ns < due->due_ns) due = &timer;
     }
     if (due) {
-      *message = Message{due->window, kTimer, due->id, 0, TickCount(), {}};
+      *message = Message{due->window, kTimer, due->id, 0, TickCount(), {}, {}};
       if (remove) {
         due->due_ns = now + due->period_ns;
         due->reported = false;

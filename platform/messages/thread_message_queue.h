@@ -41,6 +41,8 @@ class ThreadMessageQueue {
   void PostQuit(int exit_code);
   bool Peek(Message* message, WindowHandle window, uint32_t filter_min, uint32_t filter_max, bool remove);
   uint32_t Status(uint32_t flags);
+  // Keys held at the last input message taken from the queue.
+  const InputKeys& input_keys() const { return input_keys_; }
   WaitResult Wait(uint32_t timeout_ms, uint32_t wake_mask, uint32_t flags);
   int AddHook(MessageHook hook);
   bool RemoveHook(int hook_id);
@@ -79,6 +81,7 @@ class ThreadMessageQueue {
   std::mutex mutex_;
   std::condition_variable sent_done_;
   std::deque<Message> posted_;
+  InputKeys input_keys_;  // owner thread only
   uint32_t posted_counts_[4] = {0, 0, 0, 0};  // key, mouse move, mouse button, other
   std::deque<std::shared_ptr<Sent>> sent_;
   std::vector<Timer> timers_;

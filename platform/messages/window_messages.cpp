@@ -63,7 +63,7 @@ WindowProcedure SetWindowProcedure(WindowHandle window, WindowProcedure procedur
 void SetWindowClientSize(WindowHandle window, Size size) { WindowTable::Get().SetClientSize(window, size); }
 
 bool PostMessage(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
-  return PostInputMessage(Message{window, message, wparam, lparam, TickCount(), {}});
+  return PostInputMessage(Message{window, message, wparam, lparam, TickCount(), {}, {}});
 }
 
 bool PostInputMessage(const Message& message) {
@@ -79,7 +79,7 @@ LResult SendMessage(WindowHandle window, uint32_t message, WParam wparam, LParam
   if (entry.queue == ThreadMessageQueue::Current()) {
     return entry.procedure(window, message, wparam, lparam);
   }
-  return entry.queue->SendFromOtherThread(Message{window, message, wparam, lparam, TickCount(), {}});
+  return entry.queue->SendFromOtherThread(Message{window, message, wparam, lparam, TickCount(), {}, {}});
 }
 
 LResult DispatchMessage(const Message& message) {
@@ -114,6 +114,11 @@ bool GetMessage(Message* message, WindowHandle window, uint32_t filter_min, uint
     queue.Wait(kInfinite, kQsAllInput, 0);
   }
   return message->message != kQuit;
+}
+
+bool IsKeyDownAsOfInput(uint32_t virtual_key) {
+  const InputKeys& keys = Queue().input_keys();
+  return virtual_key < keys.down.size() && keys.down.test(virtual_key);
 }
 
 void WaitMessage() {

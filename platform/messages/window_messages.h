@@ -15,6 +15,7 @@
 // moves pending native events in with PostMessage.
 // Top-level windows come from RegisterWindow(procedure, user_data).
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -30,6 +31,15 @@ using WParam = uintptr_t;
 using LParam = intptr_t;
 using LResult = intptr_t;
 
+// The virtual keys (0-255) held when an input event happened. Key and mouse
+// messages carry the state of their own event, so a handler asking whether a
+// key is down hears the answer as of the message it handles, not as of events
+// read from the display since (a fast Ctrl+V is all read before the V is handled).
+struct InputKeys {
+  bool known = false;  // false for messages that are not input
+  std::bitset<256> down;
+};
+
 struct Message {
   WindowHandle window = 0;  // 0 for thread messages (kQuit)
   uint32_t message = kNull;
@@ -37,6 +47,7 @@ struct Message {
   LParam lparam = 0;
   uint32_t time = 0;  // TickCount() when the message was queued
   Point point;        // pointer position in screen pixels, when the poster knew it
+  InputKeys keys;     // set by the display for key and mouse messages
 };
 
 using WindowProcedure = LResult (*)(WindowHandle window, uint32_t message, WParam wparam, LParam lparam);
@@ -95,6 +106,10 @@ bool PeekMessage(Message* message, WindowHandle window, uint32_t filter_min, uin
                  uint32_t remove_flags);
 // Blocks; false when the message taken is kQuit.
 bool GetMessage(Message* message, WindowHandle window, uint32_t filter_min, uint32_t filter_max);
+// Whether the key was down when the event of the last input message this thread
+// took from its queue (GetMessage, PeekMessage with kPmRemove) happened; false
+// before any.
+bool IsKeyDownAsOfInput(uint32_t virtual_key);
 // Blocks until a message arrives that no PeekMessage/GetMessage has seen yet.
 void WaitMessage();
 // High word: kinds of message now queued; low word: kinds arrived since the last

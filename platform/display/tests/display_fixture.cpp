@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/display/key_state.h"
+
 namespace platform::testing {
 
 size_t Recorder::Count(uint32_t message) const {
@@ -32,7 +34,7 @@ const Seen* Recorder::Last(uint32_t message) const {
 LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
   auto* r = static_cast<Recorder*>(GetWindowUserData(window));
   if (!r) return DefDisplayProc(window, message, wparam, lparam);
-  r->seen.push_back({message, wparam, lparam});
+  r->seen.push_back({message, wparam, lparam, IsKeyHeld(0x11)});
   switch (message) {
     case kNcHitTest:
       if (r->hit_test) {

@@ -21,6 +21,7 @@ struct Seen {
   uint32_t message;
   WParam wparam;
   LParam lparam;
+  bool control_held = false;  // IsKeyHeld(control) while the message was handled
 };
 
 // What a test window's procedure records and answers.

@@ -1,6 +1,7 @@
 #include "platform/display/x11/key_map.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace platform {
@@ -43,6 +44,18 @@ uint32_t KeysymToVirtualKey(unsigned long keysym) {
     if (e.keysym == keysym) return e.vk;
   }
   return 0;
+}
+
+unsigned long VirtualKeysym(::Display* display, const XKeyEvent& event) {
+  const KeyCode code = static_cast<KeyCode>(event.keycode);
+  const unsigned group = XkbGroupForCoreState(event.state);
+  const KeySym unshifted = XkbKeycodeToKeysym(display, code, group, 0);
+  const KeySym shifted = XkbKeycodeToKeysym(display, code, group, 1);
+  if (!IsKeypadKey(unshifted) && !IsKeypadKey(shifted)) return unshifted;
+  KeySym keysym = NoSymbol;
+  unsigned consumed = 0;
+  if (!XkbLookupKeySym(display, code, event.state, &consumed, &keysym) || keysym == NoSymbol) return unshifted;
+  return keysym;
 }
 
 char32_t KeysymToCodePoint(unsigned long keysym) {

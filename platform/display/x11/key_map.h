@@ -1,5 +1,7 @@
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,11 @@ namespace platform {
 
 // Virtual-key number of an unshifted keysym; 0 when the key has no number.
 uint32_t KeysymToVirtualKey(unsigned long keysym);
+
+// The keysym that names the key of an event for its virtual key: the key's
+// unshifted symbol, except on the keypad, where the event's own NumLock (and
+// Shift) state chooses between digits and navigation, as the key typed.
+unsigned long VirtualKeysym(::Display* display, const XKeyEvent& event);
 
 // Unicode code point a keysym types on its own (used when no input method is
 // available); 0 for keys that type nothing.

@@ -1,12 +1,9 @@
 #include "platform/display/key_state.h"
 
-#include "platform/display/x11/x_event_source.h"
+#include "platform/messages/window_messages.h"
 
 namespace platform {
 
-bool IsKeyHeld(uint32_t virtual_key) {
-  XEventSource* source = XEventSource::ForCurrentThread();
-  return source && source->IsVirtualKeyDown(virtual_key);
-}
+bool IsKeyHeld(uint32_t virtual_key) { return IsKeyDownAsOfInput(virtual_key); }
 
 }  // namespace platform

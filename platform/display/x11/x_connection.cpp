@@ -39,7 +39,12 @@ XConnection* XConnection::ForCurrentThread() {
   return t_connection.get();
 }
 
-void XConnection::CloseForCurrentThread() { t_connection.reset(); }
+void XConnection::CloseForCurrentThread() {
+  if (!t_connection) return;
+  // The queue must not drain a source that is gone.
+  RegisterNativeSource(-1, nullptr, nullptr);
+  t_connection.reset();
+}
 
 XConnection::XConnection(::Display* display) : display_(display) {
   screen_ = DefaultScreen(display_);

@@ -1,5 +1,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,15 +57,8 @@ XWindow* XEventSource::MouseTarget(XWindow* w, Point root, Point* client) {
   return target;
 }
 
-void XEventSource::PostMouse(XWindow* w, uint32_t message, WParam wparam, Point client, Point root, Time) {
-  Message m;
-  m.window = w->handle();
-  m.message = message;
-  m.wparam = wparam;
-  m.lparam = MakePointParam(client.x, client.y);
-  m.time = TickCount();
-  m.point = root;
-  PostInputMessage(m);
+void XEventSource::PostMouse(XWindow* w, uint32_t message, WParam wparam, Point client) {
+  PostInputMessage(InputMessage(w, message, wparam, MakePointParam(client.x, client.y)));
 }
 
 void XEventSource::HandleButton(XWindow* w, const XButtonEvent& ev, bool press) {
@@ -85,14 +79,9 @@ void XEventSource::HandleButton(XWindow* w, const XButtonEvent& ev, bool press) 
     if (!press) return;
     const int delta = (ev.button == 4 || ev.button == 7) ? kWheelDelta : -kWheelDelta;
     // Wheel messages carry the screen point and the delta in the high word.
-    Message m;
-    m.window = t->handle();
-    m.message = ev.button <= 5 ? kMouseWheel : kMouseHWheel;
-    m.wparam = (static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) | (keys & 0xFFFF);
-    m.lparam = MakePointParam(root.x, root.y);
-    m.time = TickCount();
-    m.point = root;
-    PostInputMessage(m);
+    const WParam wheel =
+        (static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) | (keys & 0xFFFF);
+    PostInputMessage(InputMessage(t, ev.button <= 5 ? kMouseWheel : kMouseHWheel, wheel, MakePointParam(root.x, root.y)));
     return;
   }
   if (ev.button > 3) return;
@@ -110,14 +99,8 @@ void XEventSource::HandleButton(XWindow* w, const XButtonEvent& ev, bool press) 
     const LResult hit = SendMessage(t->handle(), kNcHitTest, 0, MakePointParam(root.x, root.y));
     if (!IsClientHit(hit)) {
       if (ev.button != Button1) return;
-      Message m;
-      m.window = t->handle();
-      m.message = !press ? kNcLButtonUp : (double_click ? kNcLButtonDoubleClick : kNcLButtonDown);
-      m.wparam = static_cast<WParam>(hit);
-      m.lparam = MakePointParam(root.x, root.y);
-      m.time = TickCount();
-      m.point = root;
-      PostInputMessage(m);
+      const uint32_t message = !press ? kNcLButtonUp : (double_click ? kNcLButtonDoubleClick : kNcLButtonDown);
+      PostInputMessage(InputMessage(t, message, static_cast<WParam>(hit), MakePointParam(root.x, root.y)));
       if (press && !double_click && MoveResizeDirection(static_cast<int>(hit)) >= 0) {
         StartDrag(t, static_cast<int>(hit), root, ev.time);
       }
@@ -130,7 +113,7 @@ void XEventSource::HandleButton(XWindow* w, const XButtonEvent& ev, bool press) 
     case Button2: message = press ? (double_click ? kMButtonDoubleClick : kMButtonDown) : kMButtonUp; break;
     default: message = press ? (double_click ? kRButtonDoubleClick : kRButtonDown) : kRButtonUp; break;
   }
-  PostMouse(t, message, keys, client, root, ev.time);
+  PostMouse(t, message, keys, client);
 }
 
 void XEventSource::HandleMotion(XWindow* w, const XMotionEvent& ev) {
@@ -155,14 +138,7 @@ void XEventSource::HandleMotion(XWindow* w, const XMotionEvent& ev) {
   if (!IsClientHit(hit)) {
     // Over the frame the client area has been left.
     if (tracked != tracking_.end() && tracked->second.leave) Leave(t);
-    Message m;
-    m.window = t->handle();
-    m.message = kNcMouseMove;
-    m.wparam = static_cast<WParam>(hit);
-    m.lparam = MakePointParam(root.x, root.y);
-    m.time = TickCount();
-    m.point = root;
-    PostInputMessage(m);
+    PostInputMessage(InputMessage(t, kNcMouseMove, static_cast<WParam>(hit), MakePointParam(root.x, root.y)));
     return;
   }
   if (tracked != tracking_.end() && tracked->second.hover &&
@@ -172,7 +148,7 @@ void XEventSource::HandleMotion(XWindow* w, const XMotionEvent& ev) {
     tracked->second.hover_deadline = NowMs() + tracked->second.hover_ms;
     ArmHoverTimer();
   }
-  PostMouse(t, kMouseMove, KeyState(ev.state), client, root, ev.time);
+  PostMouse(t, kMouseMove, KeyState(ev.state), client);
 }
 
 void XEventSource::HandleCrossing(XWindow* w, const XCrossingEvent& ev, bool enter) {
@@ -203,33 +179,37 @@ void XEventSource::HandleKey(XWindow* w, XKeyEvent& ev, bool press) {
     XkbSetDetectableAutoRepeat(d, True, &supported);
     autorepeat_detectable_ = true;
   }
-  if (!w->enabled()) return;
-  const KeySym keysym = XkbKeycodeToKeysym(d, static_cast<KeyCode>(ev.keycode), 0, 0);
-  const uint32_t vk = KeysymToVirtualKey(keysym);
-  const bool alt = (ev.state & Mod1Mask) != 0 || (press && vk == 0x12);
   const bool was_down = keys_down_.count(ev.keycode) != 0;
+  // The key stays known by the number it was pressed as, so its release clears
+  // it even when NumLock changed in between.
+  const uint32_t vk = press ? KeysymToVirtualKey(VirtualKeysym(d, ev))
+                            : (was_down ? keys_down_[ev.keycode] : KeysymToVirtualKey(VirtualKeysym(d, ev)));
+  // Held keys are followed also while the window is disabled, so a key released
+  // under a message box is not held afterwards.
   if (press) {
-    keys_down_.insert(ev.keycode);
+    keys_down_[ev.keycode] = vk;
   } else {
     keys_down_.erase(ev.keycode);
   }
+  if (!w->enabled()) return;
+  const bool alt = (ev.state & Mod1Mask) != 0 || (press && vk == 0x12);
   const uint32_t scan = (ev.keycode >= 8 ? ev.keycode - 8 : 0) & 0xFF;
   LParam info = 1 | (static_cast<LParam>(scan) << 16);
   if (alt) info |= 1L << 29;
   if (press && was_down) info |= 1L << 30;
   if (!press) info |= (1L << 30) | (1L << 31);
   if (vk) {
-    Message m;
-    m.window = w->handle();
-    m.message = press ? (alt ? kSysKeyDown : kKeyDown) : (alt ? kSysKeyUp : kKeyUp);
-    m.wparam = vk;
-    m.lparam = info;
-    m.time = TickCount();
-    m.point = pointer_root_;
-    PostInputMessage(m);
+    PostInputMessage(InputMessage(w, press ? (alt ? kSysKeyDown : kKeyDown) : (alt ? kSysKeyUp : kKeyUp), vk, info));
   }
   if (!press) return;
 
+  for (char16_t unit : Utf8ToUtf16(TypedText(w, ev))) {
+    if (unit == 0x7F) continue;  // Delete types nothing
+    PostInputMessage(InputMessage(w, alt ? kSysChar : kChar, unit, info));
+  }
+}
+
+std::string XEventSource::TypedText(XWindow* w, XKeyEvent& ev) {
   std::string utf8;
   char buffer[64];
   KeySym typed = NoSymbol;
@@ -247,42 +227,61 @@ void XEventSource::HandleKey(XWindow* w, XKeyEvent& ev, bool press) {
     }
   } else {
     const int n = XLookupString(&ev, buffer, sizeof buffer, &typed, nullptr);
-    const char32_t cp = KeysymToCodePoint(typed);
-    if (cp) {
-      std::u16string one;
-      if (cp < 0x10000) one.push_back(static_cast<char16_t>(cp));
-      utf8 = Utf16ToUtf8(one);
-    } else if (n > 0 && static_cast<unsigned char>(buffer[0]) < 0x20) {
+    if (n > 0 && static_cast<unsigned char>(buffer[0]) < 0x20) {
       utf8.push_back(buffer[0]);  // control characters such as Ctrl+A
+    } else if (const char32_t cp = KeysymToCodePoint(typed)) {
+      AppendCodePointUtf8(cp, utf8);  // also beyond the first plane
     }
   }
-  for (char16_t unit : Utf8ToUtf16(utf8)) {
-    if (unit == 0x7F) continue;  // Delete types nothing
-    Message m;
-    m.window = w->handle();
-    m.message = alt ? kSysChar : kChar;
-    m.wparam = unit;
-    m.lparam = info;
-    m.time = TickCount();
-    m.point = pointer_root_;
-    PostInputMessage(m);
+  // Control with a digit or a punctuation key types that character, as it does
+  // on the desktop: only letters make control characters (the shortcuts).
+  if ((ev.state & ControlMask) && !(ev.state & Mod1Mask)) {
+    const KeySym plain = XkbKeycodeToKeysym(connection_->display(), static_cast<KeyCode>(ev.keycode),
+                                            XkbGroupForCoreState(ev.state), (ev.state & ShiftMask) ? 1 : 0);
+    const bool letter = (plain >= XK_a && plain <= XK_z) || (plain >= XK_A && plain <= XK_Z);
+    if (plain > 0x20 && plain < 0x7F && !letter) utf8.assign(1, static_cast<char>(plain));
   }
+  return utf8;
 }
 
-bool XEventSource::IsVirtualKeyDown(uint32_t vk) const {
-  for (unsigned keycode : keys_down_) {
-    const KeySym keysym = XkbKeycodeToKeysym(connection_->display(), static_cast<KeyCode>(keycode), 0, 0);
-    if (KeysymToVirtualKey(keysym) == vk) return true;
+Message XEventSource::InputMessage(XWindow* w, uint32_t message, WParam wparam, LParam lparam) const {
+  Message m;
+  m.window = w->handle();
+  m.message = message;
+  m.wparam = wparam;
+  m.lparam = lparam;
+  m.time = TickCount();
+  m.point = pointer_root_;
+  m.keys.known = true;
+  for (const auto& [keycode, vk] : keys_down_) {
+    if (vk < m.keys.down.size()) m.keys.down.set(vk);
   }
-  return false;
+  return m;
 }
 
 void XEventSource::HandleFocus(XWindow* w, const XFocusChangeEvent& ev, bool in) {
   if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
   if (in) {
+    // Keys pressed or released while another program had the keyboard were
+    // never seen here: start from what the server holds now.
+    ReadHeldKeys();
     if (focus_ != w->handle()) ChangeFocus(w->handle());
   } else if (focus_ == w->handle() && ev.detail != NotifyInferior) {
+    // Releases go to the window that then has the focus: nothing stays held.
+    keys_down_.clear();
     ChangeFocus(0);
+  }
+}
+
+void XEventSource::ReadHeldKeys() {
+  ::Display* d = connection_->display();
+  char keymap[32] = {};
+  XQueryKeymap(d, keymap);
+  keys_down_.clear();
+  for (unsigned keycode = 8; keycode < 256; ++keycode) {
+    if (!(keymap[keycode / 8] & (1 << (keycode % 8)))) continue;
+    const uint32_t vk = KeysymToVirtualKey(XkbKeycodeToKeysym(d, static_cast<KeyCode>(keycode), 0, 0));
+    if (vk) keys_down_[keycode] = vk;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 #include "platform/display/native_window.h"
@@ -48,10 +49,6 @@ class XEventSource {
   bool CancelTracking(XWindow* w);
   bool Enable(XWindow* w, bool enable);
 
-  // Whether a key with this virtual-key number is down, as of the key events
-  // read from the server so far.
-  bool IsVirtualKeyDown(uint32_t vk) const;
-
   // Moves every pending X event into the queue and flushes requests.
   void Drain();
 
@@ -92,7 +89,15 @@ class XEventSource {
   void HandleCrossing(XWindow* w, const XCrossingEvent& ev, bool enter);
   void HandleFocus(XWindow* w, const XFocusChangeEvent& ev, bool in);
   void ChangeFocus(WindowHandle to);
-  void PostMouse(XWindow* w, uint32_t message, WParam wparam, Point client, Point root, Time time);
+  // The held keys as the server has them now (one round trip).
+  void ReadHeldKeys();
+  // The text a key press types: through the window's input context when it has
+  // one, else from the keyboard map.
+  std::string TypedText(XWindow* w, XKeyEvent& ev);
+  // A key or mouse message of w, with the pointer and the held keys as of the
+  // event being translated.
+  Message InputMessage(XWindow* w, uint32_t message, WParam wparam, LParam lparam) const;
+  void PostMouse(XWindow* w, uint32_t message, WParam wparam, Point client);
   // The window that gets a mouse event seen on w: the capture window when one is set.
   XWindow* MouseTarget(XWindow* w, Point root, Point* client);
   void CheckHover();
@@ -115,7 +120,7 @@ class XEventSource {
   std::unordered_map<WindowHandle, std::unique_ptr<XWindow>> windows_;
   std::unordered_map<::Window, XWindow*> by_xid_;
   std::map<WindowHandle, Tracking> tracking_;
-  std::set<unsigned> keys_down_;
+  std::map<unsigned, uint32_t> keys_down_;  // keycode -> the virtual key it was pressed as
   WindowHandle focus_ = 0;
   WindowHandle capture_ = 0;
   WindowHandle pointer_window_ = 0;  // the window under the pointer

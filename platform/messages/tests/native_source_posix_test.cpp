@@ -23,7 +23,7 @@ void DrainPipe(void* context) {
   char c;
   while (read(source->fds[0], &c, 1) == 1) {
     ++source->drained;
-    PostInputMessage(Message{source->target, kKeyDown, static_cast<WParam>(c), 0, 0, {}});
+    PostInputMessage(Message{source->target, kKeyDown, static_cast<WParam>(c), 0, 0, {}, {}});
   }
 }
 

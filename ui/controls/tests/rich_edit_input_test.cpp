@@ -323,5 +323,17 @@ TEST_F(RichEditInputTest, ExitPageFeedbackBoxTakesCjkText) {
   }
 }
 
+// Keys sent as fast as a program can: the whole run is read from the server
+// before its first key is handled, and each key must still see its own modifiers.
+TEST_F(RichEditInputTest, FastChordsKeepTheirModifiers) {
+  if (system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  OpenFields();
+  ClickField("feedback");
+  Type(u"copy");
+  ASSERT_EQ(system("xdotool key --delay 0 shift+Home ctrl+c End ctrl+v ctrl+v"), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Field("feedback")->GetTextUtf8() == "copycopycopy"; }, 2000))
+      << Field("feedback")->GetTextUtf8();
+}
+
 }  // namespace
 }  // namespace ui
