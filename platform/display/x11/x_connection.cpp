@@ -14,6 +14,7 @@
 
 #include "platform/display/x11/x_error_handler.h"
 #include "platform/display/x11/x_event_source.h"
+#include "platform/posix/posix_queue_waiter.h"
 
 namespace platform {
 namespace {
@@ -42,7 +43,8 @@ XConnection* XConnection::ForCurrentThread() {
 void XConnection::CloseForCurrentThread() {
   if (!t_connection) return;
   // The queue must not drain a source that is gone.
-  RegisterNativeSource(-1, nullptr, nullptr);
+  RegisterNativeSource(nullptr, nullptr);
+  WatchNativeDescriptor(-1);
   t_connection.reset();
 }
 
