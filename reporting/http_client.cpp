@@ -1,9 +1,7 @@
 #include "reporting/http_client.h"
 
-#include <algorithm>
 #include <mutex>
 
-#include "platform/posix/curl_library.h"
 #include "platform/diagnostics_log.h"
 #include "reporting/report_identity.h"
 
@@ -21,18 +19,6 @@ std::map<std::string, std::string>& CookieMap() {
   static auto* cookies = new std::map<std::string, std::string>();
   return *cookies;
 }
-
-// Each chunk is taken as text up to its first zero byte; the whole chunk
-// counts as consumed so the transfer never fails here.
-size_t AppendAnswer(char* data, size_t size, size_t count, void* user) {
-  size_t length = size * count;
-  auto* answer = static_cast<std::string*>(user);
-  answer->append(data, std::find(data, data + length, '\0'));
-  return length;
-}
-
-// Only used where an easy handle exists, so the library is loaded.
-const platform::CurlLibrary& Curl() { return *platform::CurlLibrary::Get(); }
 
 }  // namespace
 
@@ -57,15 +43,11 @@ std::string BuildCookieText(const std::map<std::string, std::string>& cookies) {
   return text;
 }
 
-HttpClient::HttpClient()
-    : connection_(platform::NewCurlHandle()), target_(CurrentReportIdentity().stats_server + kReportPath) {
+HttpClient::HttpClient() : target_(CurrentReportIdentity().stats_server + kReportPath) {
   SetDefaultHeaders();
 }
 
-HttpClient::~HttpClient() {
-  if (connection_) Curl().easy_cleanup(static_cast<CURL*>(connection_));
-  if (header_list_) Curl().slist_free_all(header_list_);
-}
+HttpClient::~HttpClient() = default;
 
 void HttpClient::SetDefaultHeaders() {
   AddHeader("Accept-Charset", "utf-8;q=0.7,*;q=0.3");
@@ -87,45 +69,28 @@ void HttpClient::ApplyHeaders() {
   std::string cookie_text = BuildCookieText(cookies_);
   if (!cookie_text.empty()) AddHeader("Cookie", cookie_text);
 
-  curl_slist* list = nullptr;
-  for (const auto& [name, value] : headers_) {
-    curl_slist* grown = Curl().slist_append(list, (name + ": " + value).c_str());
-    if (!grown) break;  // out of memory: send what was built
-    list = grown;
-  }
-  // The connection drops its pointer to the previous attempt's list first.
-  Curl().easy_setopt(static_cast<CURL*>(connection_), CURLOPT_HTTPHEADER, list);
-  Curl().slist_free_all(header_list_);
-  header_list_ = list;
+  header_lines_.clear();
+  for (const auto& [name, value] : headers_) header_lines_.push_back(name + ": " + value);
 }
 
 int HttpClient::PostReport(std::string& answer, const std::string& body) {
-  CURLcode result = CURLE_FAILED_INIT;
+  platform::HttpPostRequest request;
+  request.url = target_;
+  request.body = body;
+  request.connect_seconds = connect_time_limit_;
+  request.total_seconds = transfer_time_limit_;
+  request.dns_cache_seconds = dns_cache_time_;
+  int result = platform::kHttpPostFailedInit;
   attempts_made_ = 0;
   for (int attempt = 0; attempt < attempts_; ++attempt) {
     ++attempts_made_;
-    auto* curl = static_cast<CURL*>(connection_);
-    if (!curl) {
-      result = CURLE_FAILED_INIT;
-      continue;
-    }
-    result = Curl().easy_setopt(curl, CURLOPT_URL, target_.c_str());
-    if (result != CURLE_OK) continue;
     ApplyHeaders();
-    Curl().easy_setopt(curl, CURLOPT_POST, 1L);
-    Curl().easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendAnswer);
-    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connect_time_limit_));
-    Curl().easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(transfer_time_limit_));
-    Curl().easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, static_cast<long>(dns_cache_time_));
-    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    Curl().easy_setopt(curl, CURLOPT_HEADER, 0L);
-    result = Curl().easy_perform(curl);
-    http_status_ = 0;
-    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status_);
-    if (result == CURLE_OK) break;
+    request.header_lines = header_lines_;
+    platform::HttpPostResult outcome = connection_.Post(request);
+    result = outcome.code;
+    http_status_ = outcome.http_status;
+    answer = std::move(outcome.answer);
+    if (result == platform::kHttpPostOk) break;
   }
   return result;
 }
@@ -140,7 +105,4 @@ int RunReportTransfer(const std::string& body, const std::string& event_id) {
   return result;
 }
 
-std::string HttpErrorText(int code) {
-  const platform::CurlLibrary* curl = platform::CurlLibrary::Get();
-  return curl != nullptr ? curl->easy_strerror(static_cast<CURLcode>(code)) : "libcurl could not be loaded";
-}
+std::string HttpErrorText(int code) { return platform::HttpPostResultText(code); }

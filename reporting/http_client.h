@@ -2,8 +2,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
-struct curl_slist;
+#include "platform/http_post.h"
 
 // Cookies sent with every report: filled once during start-up, read by every
 // transfer afterwards. Setting a name replaces its earlier value.
@@ -28,11 +29,13 @@ class HttpClient {
   void SetDefaultHeaders();
   // A name already present keeps its value.
   void AddHeader(const std::string& name, const std::string& value);
-  // Merges the global cookies in, adds the cookie header, and hands the
-  // connection a fresh header list (each header once, whatever the attempt).
+  // Merges the global cookies in, adds the cookie header, and builds the
+  // header lines afresh (each header once, whatever the attempt).
   void ApplyHeaders();
-  // Returns libcurl's result (0 = completed; the HTTP status is not looked at).
-  // A connection that could not be created fails every attempt with a non-zero code.
+  // Returns the platform's numbered result (0 = completed; the HTTP status is
+  // not looked at). A connection that could not be created fails every attempt
+  // with a non-zero code. `answer` gets the last attempt's answer, cut to a
+  // small bound (nothing reads it).
   int PostReport(std::string& answer, const std::string& body);
 
   // Attempts the last PostReport made (a completed transfer ends them).
@@ -42,14 +45,14 @@ class HttpClient {
   const std::string& target() const { return target_; }
 
  private:
-  void* connection_ = nullptr;  // the libcurl easy handle
+  platform::HttpPostConnection connection_;
   int dns_cache_time_ = 60;
   int connect_time_limit_ = 15;
   int attempts_ = 2;
   int transfer_time_limit_ = 15;
   std::map<std::string, std::string> headers_;
   std::map<std::string, std::string> cookies_;
-  curl_slist* header_list_ = nullptr;
+  std::vector<std::string> header_lines_;
   std::string target_;
   int attempts_made_ = 0;
   long http_status_ = 0;
@@ -60,5 +63,5 @@ class HttpClient {
 // may show it. The diagnostics log gets the event id and the result, never the body.
 int RunReportTransfer(const std::string& body, const std::string& event_id = {});
 
-// libcurl's text for a result code.
+// The platform's text for a result code.
 std::string HttpErrorText(int code);

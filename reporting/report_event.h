@@ -18,7 +18,7 @@ void SendReportRecord(const std::u16string& record);
 
 // Start-up, UI thread, once, after the worker threads exist and before any
 // report: keeps the identity (SetReportIdentity) and sets the seven common
-// cookies. libcurl loads and initialises with the first transfer.
+// cookies. The HTTP library loads and initialises with the first transfer.
 void SetCommonReportFields(const ReportIdentity& identity);
 // The "AppStart" report: the display density that chose the theme and the UI's
 // scale percent.

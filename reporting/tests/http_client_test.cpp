@@ -124,4 +124,18 @@ TEST_F(HttpClientTest, ServerErrorIsNotRetried) {
   EXPECT_EQ(server.RequestCount(), 1);
 }
 
+// A server that answers without end costs a bounded amount of memory: the
+// answer is read and dropped past a small bound, and the transfer completes.
+TEST_F(HttpClientTest, EndlessAnswerKeepsABoundedText) {
+  TestServer server({"--fault", "writelog=endless", "--endless-bytes", "268435456"});
+  ASSERT_TRUE(server.running());
+  UseServer(server.Address("LUMORA_STATS_SERVER"));
+  std::string answer;
+  HttpClient client;
+  EXPECT_EQ(client.PostReport(answer, "log=e30="), 0);
+  EXPECT_EQ(client.attempts_made(), 1);
+  EXPECT_EQ(answer.size(), platform::kHttpAnswerKeptBytes);
+  EXPECT_EQ(answer.substr(0, 11), "{\"code\":0}\n");
+}
+
 }  // namespace

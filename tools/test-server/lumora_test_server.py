@@ -52,6 +52,11 @@ only; later ones are answered normally):
   slow       the file is sent at --slow-rate bytes per second (default 1 MiB/s)
   small      a file that starts with "MZ" but is one byte shorter than 10 MiB
   nomz       a file of full size that starts with "PK" instead of "MZ"
+  endless    HTTP 200 without a length: the answer (for a file, the setup and then
+             "z" bytes) goes on until the client closes the connection or --endless-bytes
+             are sent (default 8 GiB)
+  huge       HTTP 200 announcing 10 GiB; the setup and then "z" bytes are sent until the
+             client closes the connection
 
 The setup file (--setup-size bytes, default 11 MiB, at least 10 MiB): "MZ", a short
 text header, zero padding, then a marker line "#!lumora-setup-script" followed by a
@@ -79,7 +84,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MIN_SETUP_SIZE = 10 * 1024 * 1024
 SCRIPT_MARKER = b"#!lumora-setup-script\n"
 SOURCES = ("writelog", "package", "cdn", "privacy", "offline")
-MODES = ("ok", "refuse", "drop", "500", "errorpage", "truncated", "slow", "small", "nomz")
+MODES = ("ok", "refuse", "drop", "500", "errorpage", "truncated", "slow", "small", "nomz",
+         "endless", "huge")
+HUGE_LENGTH = 10 << 30
 STOP_SIGNALS = {signal.SIGTERM, signal.SIGINT}
 LISTENER_OF = {"writelog": "stats", "package": "stats", "cdn": "cdn",
                "privacy": "web", "offline": "web"}
@@ -293,6 +300,10 @@ class Server:
         if fault == "500":
             self.send(conn, 500, b"internal server error\n")
             return
+        if fault in ("endless", "huge"):
+            start = b'{"code":0}\n' if source == "writelog" else self.setup
+            self.send_endless(conn, start, HUGE_LENGTH if fault == "huge" else None)
+            return
         if source == "writelog":
             self.send(conn, 200, b'{"code":0}\n', "application/json")
             return
@@ -337,6 +348,18 @@ class Server:
             conn.sendall(payload[offset:offset + step])
             time.sleep(0.05)
 
+    def send_endless(self, conn, start, announced):
+        length = f"Content-Length: {announced}\r\n" if announced is not None else ""
+        head = (f"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n{length}"
+                f"Connection: close\r\n\r\n")
+        conn.sendall(head.encode() + start)
+        filler = b"z" * (1 << 20)
+        sent = len(start)
+        limit = self.args.endless_bytes if announced is None else announced
+        while sent < limit and not self.stopping.is_set():
+            conn.sendall(filler)  # raises once the client has gone
+            sent += len(filler)
+
     # -- listeners --------------------------------------------------------
     def serve(self, listener, sock):
         while not self.stopping.is_set():
@@ -367,6 +390,7 @@ def main():
     parser.add_argument("--fault", action="append", default=[])
     parser.add_argument("--setup-size", type=int, default=11 * 1024 * 1024)
     parser.add_argument("--setup-exit", type=int, default=0)
+    parser.add_argument("--endless-bytes", type=int, default=8 << 30)
     parser.add_argument("--slow-rate", type=int, default=1024 * 1024)
     parser.add_argument("--cdn-tls", action="store_true")
     args = parser.parse_args()
