@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The special folders the program uses, as this system keeps them.
 namespace platform {
@@ -13,6 +14,15 @@ enum class SpecialFolder {
 
 // The folder's path (which need not exist yet); empty when the home folder is unknown.
 std::string SpecialFolderPath(SpecialFolder folder);
+
+// Folders for the downloaded setup when the user's own folders cannot take it,
+// in the order to try. Here one folder private to this process: mode 0700, a
+// fresh name made with mkdtemp in the user's cache folder ($XDG_CACHE_HOME,
+// else ~/.cache), else in the runtime folder ($XDG_RUNTIME_DIR), each used only
+// when this user owns it and nobody else may write in it. Made by the first
+// call, the same afterwards; empty when none can be made. Never a folder that
+// other users can write in: a predictable name there can be planted.
+std::vector<std::string> FallbackDownloadFolders();
 
 // $HOME, else the password database's home of this user; empty when neither is known.
 std::string HomeFolder();

@@ -111,6 +111,10 @@ TEST_F(ConfigurationTest, InstallFolderAndChannel) {
       {"", nullptr, default_folder, "zorv_baidu_search_10500"},
       {"installPath:/srv/Tools", nullptr, "/srv/Tools", "zorv_baidu_search_10500"},
       {"installPath:", nullptr, default_folder, "zorv_baidu_search_10500"},
+      // Blanks at either end cannot reach the setup: the one folder text has none.
+      {"\"installPath:/srv/My Apps \t\"", nullptr, "/srv/My Apps", "zorv_baidu_search_10500"},
+      {"\"installPath: \t/srv/Tools\"", nullptr, "/srv/Tools", "zorv_baidu_search_10500"},
+      {"\"installPath:  \"", nullptr, default_folder, "zorv_baidu_search_10500"},
       {"channel:abc", nullptr, default_folder, "abc"},
       {"channel:_upgrade", "abc", default_folder, "abc"},
       {"channel:_upgrade", "", default_folder, "_upgrade"},
@@ -132,7 +136,7 @@ TEST_F(ConfigurationTest, InstallFolderAndChannel) {
 TEST_F(ConfigurationTest, FirstDownloadFolderIsCreated) {
   InstallerConfig config = Load(u"");
   const std::string folder = (home_ / "data" / "zorv" / "lumora" / "Files").string();
-  EXPECT_EQ(U8(config.DownloadFolder), folder + "/");
+  EXPECT_EQ(U8(config.DownloadFolder), folder);
   EXPECT_EQ(U8(config.SetupFilePath), folder + "/zorvlumoraInstaller.exe");
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(config.DownloadFolderError, 0);
@@ -153,7 +157,7 @@ TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
     // Too small for a setup: the roaming folder is made but skipped; the desktop is next.
     InstallerConfig config = Load(u"");
     EXPECT_TRUE(fs::is_directory(small / "zorv" / "lumora" / "Files"));
-    EXPECT_EQ(U8(config.DownloadFolder), (home_ / "Desktop").string() + "/");
+    EXPECT_EQ(U8(config.DownloadFolder), (home_ / "Desktop").string());
   }
   // A read-only desktop is skipped too: the setup could not be written there.
   ScopedTmpfs tmpfs(small.string(), "1m");
@@ -163,7 +167,7 @@ TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
   EXPECT_FALSE(IsDownloadFolderUsable(platform::Utf8ToUtf16(desktop.string()), &error, 1));
   EXPECT_EQ(error, platform::kEAccessDenied);
   InstallerConfig config = Load(u"");
-  EXPECT_NE(U8(config.DownloadFolder), desktop.string() + "/");
+  EXPECT_NE(U8(config.DownloadFolder), desktop.string());
   EXPECT_FALSE(config.DownloadFolder.empty());
 }
 

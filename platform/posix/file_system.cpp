@@ -1,10 +1,14 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 namespace platform {
 
@@ -14,6 +18,8 @@ std::optional<PathAttributes> GetPathAttributes(const std::string& path) {
   PathAttributes attributes;
   attributes.is_folder = S_ISDIR(st.st_mode);
   attributes.read_only = access(path.c_str(), W_OK) != 0;
+  attributes.others_may_write = st.st_uid != geteuid() || (st.st_mode & S_IWOTH) != 0 ||
+                                ((st.st_mode & S_IWGRP) != 0 && st.st_gid != getegid());
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   size_t slash = trimmed.find_last_of('/');
@@ -42,6 +48,53 @@ bool CreateFolderTree(const std::string& path) {
     if (at == std::string::npos) break;
   }
   return IsFolder(path);
+}
+
+namespace {
+
+template <typename Text>
+Text Join(const Text& folder, const Text& name) {
+  if (folder.empty()) return name;
+  Text joined = folder;
+  while (joined.size() > 1 && joined.back() == '/') joined.pop_back();
+  size_t skip = 0;
+  while (skip < name.size() && name[skip] == '/') ++skip;
+  if (joined.back() != '/') joined += '/';
+  return joined + name.substr(skip);
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) { return Join(folder, name); }
+
+std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
+  return Join(folder, name);
+}
+
+bool ClaimFolderForThisProcess(const std::string& folder) {
+  // A lock belongs to one open of the folder: a second open would contend with
+  // this process's own, so each claimed folder is opened once, by its identity.
+  static std::mutex lock;
+  static auto* held = new std::map<std::pair<dev_t, ino_t>, int>();
+  std::lock_guard<std::mutex> hold(lock);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  const auto identity = std::make_pair(st.st_dev, st.st_ino);
+  if (held->count(identity) != 0) {
+    close(fd);
+    return true;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  held->emplace(identity, fd);  // kept open, and so locked, until the process ends
+  return true;
 }
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& path) {

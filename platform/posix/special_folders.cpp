@@ -1,10 +1,16 @@
 #include "platform/special_folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+
+#include "platform/diagnostics_log.h"
+#include "platform/file_system.h"
 
 namespace platform {
 
@@ -44,7 +50,44 @@ std::string DesktopFromUserDirs(const std::string& home) {
   return home + "/Desktop";
 }
 
+// A parent for a private folder: this user's own, nobody else may write in it.
+bool IsOwnPrivateParent(const std::string& folder) {
+  std::optional<PathAttributes> attributes = GetPathAttributes(folder);
+  return attributes && attributes->is_folder && !attributes->others_may_write;
+}
+
+std::string MakePrivateDownloadFolder() {
+  std::vector<std::string> parents;
+  if (std::string home = HomeFolder(); !home.empty()) {
+    std::string cache = XdgFolder("XDG_CACHE_HOME", home + "/.cache");
+    // The cache folder may not exist yet; made private, as the XDG rules ask.
+    if (!IsFolder(cache)) mkdir(cache.c_str(), 0700);
+    parents.push_back(cache);
+  }
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+    parents.push_back(runtime);
+  }
+  for (const std::string& parent : parents) {
+    if (!IsOwnPrivateParent(parent)) {
+      LogDiagnostic("private download folder not made in ", parent, ": another user may write there");
+      continue;
+    }
+    std::string pattern = JoinPath(parent, "zorvlumora-download-XXXXXX");
+    if (mkdtemp(pattern.data()) != nullptr) return pattern;  // mkdtemp makes it 0700
+    LogDiagnostic("private download folder not made in ", parent, ": errno ", errno);
+  }
+  return {};
+}
+
 }  // namespace
+
+std::vector<std::string> FallbackDownloadFolders() {
+  static std::once_flag once;
+  static std::string* folder = nullptr;
+  std::call_once(once, [] { folder = new std::string(MakePrivateDownloadFolder()); });
+  if (folder->empty()) return {};
+  return {*folder};
+}
 
 std::string HomeFolder() {
   if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/') return home;

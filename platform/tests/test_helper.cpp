@@ -9,6 +9,7 @@
 //   lock NAME [MARKER] take the single-instance lock NAME; print "acquired",
 //                      "running" (code 1) or "failed" (code 2); once acquired
 //                      with MARKER, create that file and sleep for a minute
+//   fallback-folders   print the fallback download folders, one a line
 //   reg-write N PREFIX write N values "PREFIX-i" = "i" into HKCU\Stress, one
 //                      transaction each; code 1 when a write failed
 #include <dirent.h>
@@ -26,6 +27,7 @@
 #include "platform/embedded_resources.h"
 #include "platform/registry_key.h"
 #include "platform/single_instance.h"
+#include "platform/special_folders.h"
 
 namespace {
 
@@ -122,6 +124,10 @@ int main(int argc, char** argv) {
   }
   if (command == "fds") return OpenDescriptors();
   if (command == "lock" && argc > 2) return Lock(argv[2], argc > 3 ? argv[3] : nullptr);
+  if (command == "fallback-folders") {
+    for (const std::string& folder : platform::FallbackDownloadFolders()) std::printf("%s\n", folder.c_str());
+    return 0;
+  }
   if (command == "reg-write" && argc > 3) return RegWrite(std::atoi(argv[2]), argv[3]);
   std::fprintf(stderr, "test_helper: unknown command %s\n", command.c_str());
   return 64;
