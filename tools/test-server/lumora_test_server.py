@@ -57,10 +57,16 @@ only; later ones are answered normally):
              are sent (default 8 GiB)
   huge       HTTP 200 announcing 10 GiB; the setup and then "z" bytes are sent until the
              client closes the connection
+  unsigned   the setup without a signature
+  foreignkey the setup signed with another publisher's key
+  tampered   the signed setup with one byte changed after signing
+  sigcut     the signed setup cut in the middle of its signature
 
-The setup file (--setup-size bytes, default 11 MiB, at least 10 MiB): "MZ", a short
-text header, zero padding, then a marker line "#!lumora-setup-script" followed by a
-POSIX shell script up to the end of the file. tools/test-server/setup-runner.sh
+The setup file (--setup-size bytes, default 11 MiB, at least 10 MiB) is built by
+stand_in_setup.py beside this script: a minimal Windows program signed with the test
+publisher's key (test-publisher-key.pem; the installer's default pinned publisher is
+test-publisher-cert.pem), whose data section carries a POSIX shell script between the
+lines "#!lumora-setup-script" and "#!lumora-setup-end". tools/test-server/setup-runner.sh
 PROGRAM ARGS... runs that script with the setup's switches ("/S", "/D=FOLDER"): it
 creates FOLDER, writes FOLDER/lumora.exe (a small shell script) and exits with the
 code given by --setup-exit (default 0), or by $LUMORA_TEST_SETUP_EXIT when set at
@@ -80,39 +86,19 @@ import threading
 import time
 import urllib.parse
 
+from stand_in_setup import make_setup
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 MIN_SETUP_SIZE = 10 * 1024 * 1024
-SCRIPT_MARKER = b"#!lumora-setup-script\n"
 SOURCES = ("writelog", "package", "cdn", "privacy", "offline")
+# Modes that serve another build of the setup (stand_in_setup.py's variants).
+SETUP_VARIANT_MODES = ("unsigned", "foreignkey", "tampered", "sigcut")
 MODES = ("ok", "refuse", "drop", "500", "errorpage", "truncated", "slow", "small", "nomz",
-         "endless", "huge")
+         "endless", "huge") + SETUP_VARIANT_MODES
 HUGE_LENGTH = 10 << 30
 STOP_SIGNALS = {signal.SIGTERM, signal.SIGINT}
 LISTENER_OF = {"writelog": "stats", "package": "stats", "cdn": "cdn",
                "privacy": "web", "offline": "web"}
-
-SETUP_SCRIPT = """\
-# Installs the stand-in product. Switches: /S (silent, ignored), /D=FOLDER (last,
-# may contain spaces). Exit code: $LUMORA_TEST_SETUP_EXIT, else the baked default.
-folder=
-while [ $# -gt 0 ]; do
-  case "$1" in
-    /D=*) folder="${1#/D=}"; shift; [ $# -gt 0 ] && folder="$folder $*"; break ;;
-  esac
-  shift
-done
-code="${LUMORA_TEST_SETUP_EXIT:-%d}"
-[ "$code" = 0 ] || exit "$code"
-[ -n "$folder" ] || exit 3
-mkdir -p "$folder" || exit 4
-cat > "$folder/lumora.exe" <<'EOF'
-#!/bin/sh
-# Stand-in product: records that it was started.
-echo "lumora started $*" >> "${LUMORA_TEST_PRODUCT_LOG:-/dev/null}"
-EOF
-chmod +x "$folder/lumora.exe"
-exit 0
-"""
 
 PAGES = {
     "privacy": b"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Privacy</title>"
@@ -121,15 +107,6 @@ PAGES = {
                b"</title></head><body><h1>Offline package</h1><p>Local test page.</p>"
                b"</body></html>\n",
 }
-
-
-def make_setup(size, exit_code):
-    script = SCRIPT_MARKER + (SETUP_SCRIPT % exit_code).encode()
-    header = b"MZ" + b"\nLumora stand-in setup; the shell script follows the marker line.\n"
-    pad = size - len(header) - len(script)
-    if pad < 0:
-        raise ValueError("setup size too small for its script")
-    return header + b"\0" * pad + script
 
 
 def error_page():
@@ -175,6 +152,10 @@ class Server:
         self.args = args
         self.faults = Faults(args.fault)
         self.setup = make_setup(args.setup_size, args.setup_exit)
+        # The other builds of the setup that the fault modes ask for, made once.
+        self.setup_variants = {mode: make_setup(args.setup_size, args.setup_exit, mode)
+                               for mode, _ in self.faults.modes.values()
+                               if mode in SETUP_VARIANT_MODES}
         self.error_page = error_page()
         self.log_lock = threading.Lock()
         self.request_number = 0
@@ -314,7 +295,7 @@ class Server:
         if fault == "errorpage":
             self.send(conn, 200, self.error_page, "text/html", head_only=method == "HEAD")
             return
-        body = self.setup
+        body = self.setup_variants.get(fault, self.setup)
         if fault == "small":
             body = self.setup[:MIN_SETUP_SIZE - 1]
         elif fault == "nomz":
@@ -400,7 +381,7 @@ def main():
         parser.error("--slow-rate must be positive")
     try:
         server = Server(args)
-    except ValueError as e:
+    except (ValueError, RuntimeError) as e:
         parser.error(str(e))
     if args.raw_dir:
         os.makedirs(args.raw_dir, exist_ok=True)
