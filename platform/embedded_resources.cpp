@@ -11,7 +11,7 @@ struct Entry {
   uint64_t id;
   const uint8_t* data;
   uint64_t size;
-  const uint32_t* length;  // the channel slot's current length, else null
+  const uint32_t* length;  // a rewritable slot's current length, else null
 };
 static_assert(sizeof(void*) == 8, "the resource table is laid out for 64-bit targets");
 static_assert(sizeof(Entry) == 40);

@@ -17,6 +17,9 @@ inline constexpr std::string_view kChannelResourceType = "CHANNEL";
 inline constexpr uint32_t kChannelResourceId = 138;
 // The channel slot holds at most this many bytes (tools/set-channel rewrites it).
 inline constexpr size_t kChannelSlotSize = 260;
+// The pinned publisher certificate, PEM text (tools/set-publisher rewrites it).
+inline constexpr std::string_view kPublisherResourceType = "PUBLISHER";
+inline constexpr uint32_t kPublisherResourceId = 139;
 
 // The bytes of resource (type, id); type names compare without regard to ASCII
 // letter case. Nothing when the executable carries no such resource.

@@ -1,10 +1,9 @@
 #include "platform/posix/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "platform/diagnostics_log.h"
+#include "platform/posix/shared_library.h"
 
 namespace platform {
 
@@ -12,31 +11,21 @@ namespace {
 
 constexpr char kCurlSoname[] = "libcurl.so.4";
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function* function) {
-  *function = reinterpret_cast<Function>(dlsym(library, name));
-  return *function != nullptr;
-}
-
 // Kept for the life of the process: never unloaded.
 const CurlLibrary* Load() {
-  void* library = dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* error = dlerror();
-    LogDiagnostic("libcurl could not be loaded: ", error != nullptr ? error : kCurlSoname);
-    return nullptr;
-  }
+  void* library = OpenSharedLibrary(kCurlSoname);
+  if (library == nullptr) return nullptr;
   auto* curl = new CurlLibrary();
-  const bool complete = Resolve(library, "curl_global_init", &curl->global_init) &&
-                        Resolve(library, "curl_easy_init", &curl->easy_init) &&
-                        Resolve(library, "curl_easy_cleanup", &curl->easy_cleanup) &&
-                        Resolve(library, "curl_easy_reset", &curl->easy_reset) &&
-                        Resolve(library, "curl_easy_setopt", &curl->easy_setopt) &&
-                        Resolve(library, "curl_easy_perform", &curl->easy_perform) &&
-                        Resolve(library, "curl_easy_getinfo", &curl->easy_getinfo) &&
-                        Resolve(library, "curl_easy_strerror", &curl->easy_strerror) &&
-                        Resolve(library, "curl_slist_append", &curl->slist_append) &&
-                        Resolve(library, "curl_slist_free_all", &curl->slist_free_all);
+  const bool complete = ResolveSymbol(library, "curl_global_init", &curl->global_init) &&
+                        ResolveSymbol(library, "curl_easy_init", &curl->easy_init) &&
+                        ResolveSymbol(library, "curl_easy_cleanup", &curl->easy_cleanup) &&
+                        ResolveSymbol(library, "curl_easy_reset", &curl->easy_reset) &&
+                        ResolveSymbol(library, "curl_easy_setopt", &curl->easy_setopt) &&
+                        ResolveSymbol(library, "curl_easy_perform", &curl->easy_perform) &&
+                        ResolveSymbol(library, "curl_easy_getinfo", &curl->easy_getinfo) &&
+                        ResolveSymbol(library, "curl_easy_strerror", &curl->easy_strerror) &&
+                        ResolveSymbol(library, "curl_slist_append", &curl->slist_append) &&
+                        ResolveSymbol(library, "curl_slist_free_all", &curl->slist_free_all);
   if (!complete) {
     LogDiagnostic("libcurl lacks a function this program uses");
     delete curl;

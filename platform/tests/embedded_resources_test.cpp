@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/tests/test_support.h"
@@ -85,6 +87,45 @@ TEST(EmbeddedResourcesTest, SetChannelRewritesBuiltProgram) {
   auto usage = test::RunHelper(tool, {plain.string()});
   EXPECT_EQ(usage.code, 2);
   EXPECT_NE(usage.err.find("usage"), std::string::npos);
+}
+
+// tools/set-publisher pins another certificate in a built program; anything but
+// exactly one certificate is refused and leaves the pin as it was.
+TEST(EmbeddedResourcesTest, SetPublisherRewritesBuiltProgram) {
+  test::TempDir dir;
+  fs::path copy = dir.path() / "installer";
+  fs::copy_file(LUMORA_CHANNEL_HELPER, copy);
+  const std::string tool = std::string(LUMORA_SOURCE_DIR) + "/tools/set-publisher";
+  const fs::path certificates = fs::path(LUMORA_SOURCE_DIR) / "tools/test-server";
+  auto text = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(test::RunHelper(copy.string(), {"publisher"}).out,
+            "[" + text(certificates / "test-publisher-cert.pem") + "]\n");
+
+  const std::string other = text(certificates / "test-other-publisher-cert.pem");
+  const fs::path both = dir.path() / "both.pem";
+  std::ofstream(both) << other << text(certificates / "test-publisher-cert.pem");
+  const fs::path broken = dir.path() / "broken.pem";
+  std::ofstream(broken) << "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+  struct Case {
+    fs::path pem;
+    int tool_code;
+  };
+  const Case cases[] = {
+      {certificates / "test-other-publisher-cert.pem", 0},
+      {certificates / "test-publisher-key.pem", 2},  // a key, no certificate
+      {both, 2},
+      {broken, 2},
+      {dir.path() / "missing.pem", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pem.filename().string());
+    auto set = test::RunHelper(tool, {copy.string(), c.pem.string()});
+    EXPECT_EQ(set.code, c.tool_code) << set.err;
+    EXPECT_EQ(test::RunHelper(copy.string(), {"publisher"}).out, "[" + other + "]\n");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A small program the platform tests start as a real child process.
 //   channel            print the embedded channel ("<none>" and code 3 without one)
+//   publisher          print the pinned publisher certificate (the same way)
 //   version            print the embedded file version ("<none>" and code 3)
 //   exit N             exit with code N
 //   args ...           print each argument as [arg] on its own line
@@ -31,9 +32,8 @@
 
 namespace {
 
-int Channel() {
-  auto bytes = platform::FindEmbeddedResource(platform::kChannelResourceType,
-                                              platform::kChannelResourceId);
+int PrintSlot(std::string_view type, uint32_t id) {
+  auto bytes = platform::FindEmbeddedResource(type, id);
   if (!bytes) {
     std::puts("<none>");
     return 3;
@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
     if (std::freopen(out, "a", stdout) == nullptr) return 65;
   }
   std::string command = argv[1];
-  if (command == "channel") return Channel();
+  if (command == "channel") return PrintSlot(platform::kChannelResourceType, platform::kChannelResourceId);
+  if (command == "publisher") {
+    return PrintSlot(platform::kPublisherResourceType, platform::kPublisherResourceId);
+  }
   if (command == "version") return Version();
   if (command == "exit" && argc > 2) return std::atoi(argv[2]);
   if (command == "args") {
