@@ -1,6 +1,7 @@
 # lumora_embed_resources(<exe> TYPE <type> ID <id> FILE <path>): link the file's bytes into <exe>,
 #   found at run time by platform::FindEmbeddedResource(<type>, <id>) (platform/embedded_resources.h).
 # lumora_embed_channel(<exe> TEXT <text>) and lumora_embed_version(<exe>): the channel slot and the file version.
+# lumora_embed_publisher(<exe> [FILE <pem>]): the slot of the pinned publisher certificate.
 #
 # Each call writes a small assembly file that pulls the bytes in with .incbin (fast for files of
 # many MiB) and adds one entry to the section "lumora_resources"; the reader walks that section
@@ -11,6 +12,10 @@ enable_language(ASM)
 set(LUMORA_RESOURCE_MAX_CHANNEL 260)
 # Unique bytes in front of the channel slot; tools/set-channel searches for them.
 set(LUMORA_CHANNEL_MARKER "LUMORA_CHANNEL_SLOT:9e4b71c2d05a")
+set(LUMORA_RESOURCE_MAX_PUBLISHER 8192)
+set(LUMORA_PUBLISHER_MARKER "LUMORA_PUBLISHER_SLOT:5c83f0a9e7d1")
+set(LUMORA_PUBLISHER_CERT "${PROJECT_SOURCE_DIR}/tools/test-server/test-publisher-cert.pem" CACHE FILEPATH
+    "PEM certificate of the publisher whose signature a downloaded setup must carry")
 
 function(_lumora_resource_asm target type id out_var)
   get_target_property(kind ${target} TYPE)
@@ -75,29 +80,29 @@ ${entry}")
   target_sources(${target} PRIVATE "${asm}")
 endfunction()
 
-# The channel sits in a fixed slot: marker, 32-bit little-endian length, 260 bytes.
-function(lumora_embed_channel target)
-  cmake_parse_arguments(R "" "TEXT" "" ${ARGN})
-  set(text_file "${CMAKE_CURRENT_BINARY_DIR}/lumora_res/${target}_channel.txt")
-  file(WRITE "${text_file}" "${R_TEXT}")
-  file(READ "${text_file}" hex HEX)
+# A rewritable slot: marker, 32-bit little-endian length, <size> bytes of which the
+# file's bytes fill the first <length>. Tools find the slot by its marker and rewrite
+# it in a built program.
+function(_lumora_embed_slot target type id marker size file what)
+  file(READ "${file}" hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR length "${hex_length} / 2")
-  if(length GREATER LUMORA_RESOURCE_MAX_CHANNEL)
-    message(FATAL_ERROR "lumora_embed_channel: '${R_TEXT}' is ${length} bytes, at most ${LUMORA_RESOURCE_MAX_CHANNEL} fit")
+  if(length GREATER size)
+    message(FATAL_ERROR "${what} is ${length} bytes, at most ${size} fit")
   endif()
   string(REGEX REPLACE "(..)" "0x\\1," bytes "${hex}")
-  math(EXPR padding "${LUMORA_RESOURCE_MAX_CHANNEL} - ${length}")
-  _lumora_resource_asm(${target} CHANNEL 138 asm)
-  _lumora_resource_entry(CHANNEL 138 .Llength entry)
+  math(EXPR padding "${size} - ${length}")
+  _lumora_resource_asm(${target} ${type} ${id} asm)
+  _lumora_resource_entry(${type} ${id} .Llength entry)
   set(byte_line "")
   if(length GREATER 0)
     set(byte_line "  .byte ${bytes}")
     string(REGEX REPLACE ",$" "" byte_line "${byte_line}")
   endif()
-  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_channel,\"a\"
+  string(TOLOWER "${type}" section)
+  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_${section},\"a\"
   .balign 16
-  .ascii \"${LUMORA_CHANNEL_MARKER}\"
+  .ascii \"${marker}\"
 .Llength:
   .long ${length}
 .Ldata:
@@ -105,7 +110,33 @@ ${byte_line}
   .fill ${padding}, 1, 0
 .Lend:
 ${entry}")
+  set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${file}")
   target_sources(${target} PRIVATE "${asm}")
+endfunction()
+
+# The channel sits in a fixed slot of 260 bytes (tools/set-channel rewrites it).
+function(lumora_embed_channel target)
+  cmake_parse_arguments(R "" "TEXT" "" ${ARGN})
+  set(text_file "${CMAKE_CURRENT_BINARY_DIR}/lumora_res/${target}_channel.txt")
+  file(WRITE "${text_file}" "${R_TEXT}")
+  _lumora_embed_slot(${target} CHANNEL 138 "${LUMORA_CHANNEL_MARKER}" ${LUMORA_RESOURCE_MAX_CHANNEL}
+    "${text_file}" "lumora_embed_channel: '${R_TEXT}'")
+endfunction()
+
+# The pinned publisher certificate (PEM) that downloaded setups must be signed by,
+# in a fixed slot (tools/set-publisher rewrites it). Default: LUMORA_PUBLISHER_CERT.
+function(lumora_embed_publisher target)
+  cmake_parse_arguments(R "" "FILE" "" ${ARGN})
+  if(NOT R_FILE)
+    set(R_FILE "${LUMORA_PUBLISHER_CERT}")
+  endif()
+  get_filename_component(file "${R_FILE}" ABSOLUTE)
+  file(READ "${file}" pem)
+  if(NOT pem MATCHES "-----BEGIN CERTIFICATE-----")
+    message(FATAL_ERROR "lumora_embed_publisher: ${file} holds no PEM certificate")
+  endif()
+  _lumora_embed_slot(${target} PUBLISHER 139 "${LUMORA_PUBLISHER_MARKER}" ${LUMORA_RESOURCE_MAX_PUBLISHER}
+    "${file}" "lumora_embed_publisher: ${file}")
 endfunction()
 
 # The file version: four 16-bit numbers from the project version (1.6.1.6 -> 1, 6, 1, 6).

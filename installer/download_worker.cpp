@@ -6,6 +6,7 @@
 
 #include "installer/bs_callback_impl.h"
 #include "installer/install_job_client.h"
+#include "installer/setup_signature.h"
 #include "installer/shell/server_addresses.h"
 #include "installer/shell/shell_utils.h"
 #include "platform/clock.h"
@@ -74,7 +75,8 @@ void DownloadWorker(InstallJobClient* client) {
     const int32_t hr = downloader.DownloadToFile(source, setup_path, &callback);
     client->DownloadResultCode = hr;
     const int64_t size = FileSizeOrMinusOne(setup_path);
-    const bool accepted = hr == platform::kSOk && VerifySetupFile(client->SetupFilePath);
+    const bool looks_like_setup = hr == platform::kSOk && VerifySetupFile(client->SetupFilePath);
+    const bool accepted = looks_like_setup && AcceptSetupSignature(client->SetupFilePath);
     platform::LogDiagnostic("download attempt ", n, " source=", source, " hr=0x", std::hex,
                             static_cast<uint32_t>(hr), std::dec, " http=", downloader.last_http_status(),
                             " bytes=", size, " accepted=", accepted, " ms=",
@@ -85,10 +87,14 @@ void DownloadWorker(InstallJobClient* client) {
       break;
     }
     failed = n + 1;
-    if (hr == platform::kSOk) client->DownloadResultCode = kESetupFileRejected;
+    // A signature failure is named by a code of our own, in the report's text too.
+    const int32_t attempt_code = looks_like_setup ? kESetupSignatureRejected : hr;
+    if (hr == platform::kSOk) {
+      client->DownloadResultCode = looks_like_setup ? kESetupSignatureRejected : kESetupFileRejected;
+    }
     char text[128];
     snprintf(text, sizeof text, "URLDownloadToFile hr = %08x size %d windows pop time = %d",
-             static_cast<uint32_t>(hr), static_cast<int32_t>(static_cast<uint32_t>(size)),
+             static_cast<uint32_t>(attempt_code), static_cast<int32_t>(static_cast<uint32_t>(size)),
              callback.window_requests());
     client->DownloadErrorText = platform::Utf8ToUtf16(text);
   }

@@ -9,6 +9,9 @@ class InstallJobClient;
 inline constexpr int64_t kMinSetupFileSize = 10485760;
 // DownloadResultCode when the transfer succeeded but brought no setup program.
 inline constexpr int32_t kESetupFileRejected = static_cast<int32_t>(0xA0040001u);
+// DownloadResultCode, and the "hr" of DownloadErrorText, when the file looked
+// like the setup but lacked the pinned publisher's valid signature.
+inline constexpr int32_t kESetupSignatureRejected = static_cast<int32_t>(0xA0040002u);
 
 // The second download source: the content delivery server's setup file.
 std::u16string CdnSetupUrl();

@@ -15,6 +15,9 @@ std::u16string GetSystemErrorText(int32_t code) {
   if (code == kESetupFileRejected) {
     return u"The server sent a file that is not the setup program.";
   }
+  if (code == kESetupSignatureRejected) {
+    return u"The downloaded setup is not signed by the publisher, so it was not run.";
+  }
   std::string text = platform::SystemMessageText(code);
   std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
   return platform::Utf8ToUtf16(text);

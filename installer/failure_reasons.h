@@ -6,8 +6,8 @@
 class InstallJobClient;
 
 // The system's text for a result code, without line breaks: the download's
-// HRESULTs, errno values, and the installer's own kESetupFileRejected. Empty
-// when there is none.
+// HRESULTs, errno values, and the installer's own kESetupFileRejected and
+// kESetupSignatureRejected. Empty when there is none.
 std::u16string GetSystemErrorText(int32_t code);
 
 // What went wrong in words a user understands, for the failure page's line

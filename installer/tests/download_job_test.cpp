@@ -118,6 +118,43 @@ TEST_F(DownloadJobTest, FaultMatrix) {
   }
 }
 
+// A setup without the pinned publisher's valid signature is never accepted, so
+// never run: the attempt fails with our own code, the file is deleted at once,
+// and the next source is tried.
+TEST_F(DownloadJobTest, SetupsWithoutThePublishersSignatureAreRefused) {
+  const std::vector<std::string> pc = {"package", "cdn"};
+  const std::string rejected = "URLDownloadToFile hr = a0040002 size 11534336 windows pop time = 0";
+  const FaultCase cases[] = {
+      {"unsigned, then a signed setup from the second source", {"--fault", "package=unsigned"}, pc, 0, "1",
+       kFullSize, "", 0},
+      {"another key, and changed after signing",
+       {"--fault", "package=foreignkey", "--fault", "cdn=tampered"}, Repeat(pc, 3), 1, "6", "", rejected.c_str(),
+       kESetupSignatureRejected},
+      {"unsigned, and the signature cut short", {"--fault", "package=unsigned", "--fault", "cdn=sigcut"},
+       Repeat(pc, 3), 1, "6", "", "", kESetupSignatureRejected},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(c.server_args);
+    ASSERT_TRUE(server.running());
+    EngineHarness engine;
+    Configure(engine, server, server.folder());
+    EXPECT_EQ(engine.RunDownload(), c.result);
+    EXPECT_EQ(engine.DownloadResultCode, c.result_code);
+    EXPECT_EQ(DownloadRequests(server), c.requests);
+    if (c.result == 0) continue;
+    const std::string text = platform::Utf16ToUtf8(engine.DownloadErrorText);
+    EXPECT_EQ(text.rfind("URLDownloadToFile hr = a0040002 size ", 0), 0u) << text;
+    if (*c.error_text) {
+      EXPECT_EQ(text, c.error_text);
+    }
+    EXPECT_FALSE(fs::exists(platform::Utf16ToUtf8(engine.SetupFilePath)));
+    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)),
+              "The downloaded setup is not signed by the publisher, so it was not run.");
+    engine.FlushReports();
+  }
+}
+
 // A download folder on a full disk fails every attempt with the disk's fault.
 TEST_F(DownloadJobTest, FullDiskFailsEveryAttempt) {
   TestServer server;
