@@ -1,13 +1,16 @@
 // The platform calls the installer makes on its start-up path and during the
 // setup run: registry reads and writes (each one opens the store), the process
-// snapshot, and command-line splitting.
+// snapshot, command-line splitting, and the signature check of a 10 MiB setup.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/command_line.h"
 #include "platform/process.h"
 #include "platform/registry_key.h"
+#include "platform/signature_check.h"
 #include "platform/tests/test_support.h"
 
 namespace {
@@ -57,5 +60,18 @@ void BM_SplitCommandLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SplitCommandLine);
+
+// Reading, digesting and verifying the signed stand-in setup (10 MiB, SHA-256);
+// the file stays in the page cache, so this is the digest's and the
+// signature's cost, not the disk's.
+void BM_CheckProgramSignature(benchmark::State& state) {
+  std::ifstream in(LUMORA_PUBLISHER_PEM, std::ios::binary);
+  const std::string publisher(std::istreambuf_iterator<char>(in), {});
+  for (auto _ : state) {
+    platform::SignatureCheck check = platform::CheckProgramSignature(LUMORA_SIGNED_SETUP, publisher);
+    if (!check.trusted()) state.SkipWithError(check.detail.c_str());
+  }
+}
+BENCHMARK(BM_CheckProgramSignature)->Unit(benchmark::kMillisecond);
 
 }  // namespace
