@@ -13,7 +13,7 @@ set(LUMORA_RESOURCE_MAX_CHANNEL 260)
 # Unique bytes in front of the channel slot; tools/set-channel searches for them.
 set(LUMORA_CHANNEL_MARKER "LUMORA_CHANNEL_SLOT:9e4b71c2d05a")
 set(LUMORA_RESOURCE_MAX_PUBLISHER 8192)
-set(LUMORA_PUBLISHER_MARKER "LUMORA_PUBLISHER_SLOT:5c83f0a9e7d1")
+set(LUMORA_PUBLISHER_MARKER "LUMORA_PUBLISHER_SLOT:5c83f0a9e7")
 set(LUMORA_PUBLISHER_CERT "${PROJECT_SOURCE_DIR}/tools/test-server/test-publisher-cert.pem" CACHE FILEPATH
     "PEM certificate of the publisher whose signature a downloaded setup must carry")
 
@@ -84,6 +84,12 @@ endfunction()
 # file's bytes fill the first <length>. Tools find the slot by its marker and rewrite
 # it in a built program.
 function(_lumora_embed_slot target type id marker size file what)
+  # The 32-bit length follows the marker and must stay aligned.
+  string(LENGTH "${marker}" marker_length)
+  math(EXPR misaligned "${marker_length} % 4")
+  if(misaligned)
+    message(FATAL_ERROR "lumora resources: the marker '${marker}' must be a multiple of 4 bytes long")
+  endif()
   file(READ "${file}" hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR length "${hex_length} / 2")
