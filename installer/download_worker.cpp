@@ -6,6 +6,7 @@
 
 #include "installer/bs_callback_impl.h"
 #include "installer/install_job_client.h"
+#include "installer/installer_config.h"
 #include "installer/setup_signature.h"
 #include "installer/shell/server_addresses.h"
 #include "installer/shell/shell_utils.h"
@@ -55,6 +56,7 @@ void DownloadWorker(InstallJobClient* client) {
   const int64_t start = std::stoll(NowMillisText());
   CBSCallbackImpl callback(&OnDownloadProgress);
   platform::UrlDownloader downloader;
+  downloader.SetSizeLimit(kMinDownloadFolderFreeBytes);  // no more than the folder was checked for
   const std::string setup_path = platform::Utf16ToUtf8(client->SetupFilePath);
   const std::u16string sources[2] = {client->DownloadPageUrl, CdnSetupUrl()};
 
@@ -98,6 +100,8 @@ void DownloadWorker(InstallJobClient* client) {
              callback.window_requests());
     client->DownloadErrorText = platform::Utf8ToUtf16(text);
   }
+
+  if (result != 0) std::remove(setup_path.c_str());  // a failed job leaves no partial file
 
   const int64_t cost = (std::stoll(NowMillisText()) - start) / 1000;
   ReportData data = {{u"cost", Number(cost)}, {u"ret", Number(result)}, {u"retryTime", Number(failed)}};

@@ -20,6 +20,7 @@ inline constexpr int32_t kEPathNotFound = static_cast<int32_t>(0x80070003u);
 inline constexpr int32_t kEWriteProtect = static_cast<int32_t>(0x80070013u);
 inline constexpr int32_t kEWriteFault = static_cast<int32_t>(0x8007001Du);
 inline constexpr int32_t kEDiskFull = static_cast<int32_t>(0x80070070u);
+inline constexpr int32_t kEFileTooLarge = static_cast<int32_t>(0x800700DFu);  // past the size limit
 inline constexpr int32_t kRpcERetry = static_cast<int32_t>(0x80010109u);
 inline constexpr int32_t kInetEInvalidUrl = static_cast<int32_t>(0x800C0002u);
 inline constexpr int32_t kInetECannotConnect = static_cast<int32_t>(0x800C0004u);
@@ -81,9 +82,13 @@ class UrlDownloader {
   UrlDownloader(const UrlDownloader&) = delete;
   UrlDownloader& operator=(const UrlDownloader&) = delete;
 
-  // Writes the body of a successful (2xx) answer to `path` (created or
-  // replaced; created empty for an empty body). An error answer creates no
-  // file; a transfer that breaks off leaves what arrived. kSOk or the failure:
+  // Writes the body of a successful (2xx) answer to `path`: a file there is
+  // removed first (a removal that fails for any reason but "not found" fails
+  // the transfer), and the new one is created afresh, never through a link
+  // and never into a file someone else put there meanwhile (created empty for
+  // an empty body). An error answer creates no file; a transfer that breaks off
+  // leaves what arrived, except past the size limit: kEFileTooLarge, no file.
+  // kSOk or the failure:
   // kInetECannotConnect (refused), kInetEResourceNotFound (host unknown),
   // kInetEConnectionTimeout, kHttpEStatusBase + status, kInetEDataNotAvailable
   // (closed without an answer), kInetETruncated, kEDiskFull, kEAccessDenied,
@@ -92,6 +97,10 @@ class UrlDownloader {
 
   // The low-speed rule: below `bytes_per_second` for `seconds` ends a transfer.
   void SetLowSpeedLimit(long bytes_per_second, long seconds);
+  // A body announced or received longer than `bytes` ends the transfer as soon
+  // as that is known (kEFileTooLarge); 0, the default, sets no limit. A mirror
+  // sending without end would otherwise fill the disk.
+  void SetSizeLimit(uint64_t bytes) { size_limit_ = bytes; }
 
   // The HTTP status of the last answer; 0 when none arrived.
   long last_http_status() const { return last_http_status_; }
@@ -104,6 +113,7 @@ class UrlDownloader {
   long low_speed_bytes_ = 1024;
   long low_speed_seconds_ = 30;
   long last_http_status_ = 0;
+  uint64_t size_limit_ = 0;
 };
 
 }  // namespace platform

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -169,6 +174,85 @@ TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
   InstallerConfig config = Load(u"");
   EXPECT_NE(U8(config.DownloadFolder), desktop.string());
   EXPECT_FALSE(config.DownloadFolder.empty());
+}
+
+// The shared-folder attack, end to end with two users. In a mount namespace of
+// its own (fresh /tmp and /var/tmp, so the machine's are never touched) another
+// user plants links under the setup's name in the shared temporary folders;
+// the victim, whose own folders cannot take the download, then chooses a
+// download folder and downloads the setup. The victim's file the links point
+// at stays as it was, and the setup lands in a private folder of the victim's.
+namespace attack {
+
+constexpr uid_t kVictim = 54321;
+constexpr uid_t kAttacker = 65534;
+enum Outcome { kDone = 0, kNoNamespace = 10, kNotChosen = 20, kNotDownloaded, kVictimFileChanged, kNotPrivate };
+
+bool OwnedBy(const fs::path& path, uid_t user) { return chown(path.c_str(), user, user) == 0; }
+
+int RunAsVictim(const TestServer& server) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;
+  for (const char* shared : {"/tmp", "/var/tmp"}) {
+    if (mount("tmpfs", shared, "tmpfs", 0, "size=1g,mode=1777") != 0) return kNoNamespace;
+  }
+  const fs::path home = "/tmp/victim";
+  const fs::path precious = home / "precious";
+  fs::create_directories(home);
+  std::ofstream(precious) << "victim's own";
+  // Files where the data folder and the desktop would go: the user's own candidates fail.
+  std::ofstream(home / ".local") << "";
+  std::ofstream(home / "Desktop") << "";
+  for (const fs::path& path : {home, precious, home / ".local", home / "Desktop"}) OwnedBy(path, kVictim);
+  fs::permissions(home, fs::perms::owner_all);
+
+  pid_t attacker = fork();
+  if (attacker == 0) {
+    if (setgid(kAttacker) != 0 || setuid(kAttacker) != 0) _exit(1);
+    for (const char* shared : {"/tmp", "/var/tmp"}) {
+      if (symlink(precious.c_str(), (std::string(shared) + "/zorvlumoraInstaller.exe").c_str()) != 0) _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (attacker < 0 || waitpid(attacker, &status, 0) != attacker || status != 0) return kNoNamespace;
+
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) unsetenv(name);
+  if (setgid(kVictim) != 0 || setuid(kVictim) != 0) return kNoNamespace;
+
+  CommandLineArgs args;
+  args.Parse(u"");
+  InstallerConfig config;
+  if (!config.Load(args)) return kNotChosen;
+  if (!FetchStandInSetup(server, platform::Utf16ToUtf8(config.SetupFilePath))) return kNotDownloaded;
+  std::ifstream in(precious);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text != "victim's own") return kVictimFileChanged;
+  struct stat st;
+  const std::string folder = platform::Utf16ToUtf8(config.DownloadFolder);
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != kVictim ||
+      (st.st_mode & 0777) != 0700 || folder.rfind((home / ".cache").string() + "/", 0) != 0) {
+    return kNotPrivate;
+  }
+  return kDone;
+}
+
+}  // namespace attack
+
+TEST_F(ConfigurationTest, OtherUsersCannotPlantTheDownload) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: two users and a mount namespace of its own";
+  TestServer server;
+  ASSERT_TRUE(server.running());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(attack::RunAsVictim(server));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == attack::kNoNamespace) GTEST_SKIP() << "no mount namespace or user switch here";
+  EXPECT_NE(WEXITSTATUS(status), attack::kVictimFileChanged) << "the download went through the planted link";
+  EXPECT_EQ(WEXITSTATUS(status), attack::kDone);
 }
 
 TEST_F(ConfigurationTest, InstalledStateFromBothStores) {

@@ -81,6 +81,9 @@ TEST_F(DownloadJobTest, FaultMatrix) {
       {"second source refuses", {"--fault", "package=500", "--fault", "cdn=refuse"},
        Repeat(p, 3), 1, "6", "", "URLDownloadToFile hr = 800c0004 size -1 windows pop time = 0",
        platform::kInetECannotConnect},
+      // A mirror that would fill the disk is stopped at once, and no file stays.
+      {"10 GiB announced everywhere", {"--fault", "package=huge", "--fault", "cdn=huge"}, Repeat(pc, 3), 1, "6",
+       "", "URLDownloadToFile hr = 800700df size -1 windows pop time = 0", platform::kEFileTooLarge},
       {"first source answers 500 last",
        {"--fault", "package=drop", "--fault", "cdn=500"}, Repeat(pc, 3), 1, "6", "",
        "URLDownloadToFile hr = 801901f4 size -1 windows pop time = 0", platform::kHttpEStatusBase + 500},
@@ -103,6 +106,7 @@ TEST_F(DownloadJobTest, FaultMatrix) {
       EXPECT_EQ(engine.DownloadResultCode, c.result_code);
       if (c.result != 0) {
         EXPECT_FALSE(DownloadFailureReason(engine).empty());
+        EXPECT_FALSE(fs::exists(folder / "zorvlumoraInstaller.exe")) << "a failed job leaves no file";
       }
       engine.FlushReports();
     }

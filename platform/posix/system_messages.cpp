@@ -25,6 +25,7 @@ constexpr Message kMessages[] = {
     {0x80070070u, "There is not enough space on the disk."},
     {0x80070013u, "The disk is write-protected."},
     {0x8007001Du, "The file could not be written."},
+    {0x800700DFu, "The file size exceeds the limit allowed and cannot be saved."},
     {0x80010109u, "Retry the operation."},
     {0x800C0002u, "The address is not valid."},
     {0x800C0003u, "No Internet session has been established."},

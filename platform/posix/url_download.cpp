@@ -20,6 +20,9 @@ struct Transfer {
   BindStatusCallback* callback = nullptr;
   int fd = -1;
   int write_errno = 0;
+  uint64_t size_limit = 0;  // 0: none
+  uint64_t received = 0;
+  bool too_large = false;
   bool aborted = false;
   uint32_t last_progress = 0;
   uint32_t last_max = 0;
@@ -39,6 +42,10 @@ int32_t HresultOfErrno(int error) {
     case ENOENT:
     case ENOTDIR:
       return kEPathNotFound;
+    case EEXIST:  // put there after the old file was removed
+    case ELOOP:   // a link put there: never written through
+    case EISDIR:
+      return kEAccessDenied;
     case ENOMEM:
       return kEOutOfMemory;
     default:
@@ -46,10 +53,12 @@ int32_t HresultOfErrno(int error) {
   }
 }
 
-// Opens the destination on the first body byte, so an error answer leaves no file.
+// Opens the destination on the first body byte, so an error answer leaves no
+// file. Only a file this transfer creates is written: whatever appeared at the
+// path since it was cleared (a link, another session's file) fails the transfer.
 bool OpenDestination(Transfer* t) {
   if (t->fd >= 0) return true;
-  t->fd = open(t->path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  t->fd = open(t->path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (t->fd < 0) t->write_errno = errno;
   return t->fd >= 0;
 }
@@ -57,6 +66,11 @@ bool OpenDestination(Transfer* t) {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t total = size * count;
+  if (t->size_limit != 0 && total > t->size_limit - t->received) {
+    t->too_large = true;  // nothing past the limit reaches the disk
+    return 0;
+  }
+  t->received += total;
   if (!OpenDestination(t)) return 0;
   size_t done = 0;
   while (done < total) {
@@ -79,6 +93,10 @@ uint32_t Clamp32(curl_off_t value) {
 // libcurl calls this often, also while nothing moves: the callback hears only changes.
 int ReportProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
+  if (t->size_limit != 0 && total > 0 && static_cast<uint64_t>(total) > t->size_limit) {
+    t->too_large = true;  // announced longer than the limit: not one byte more
+    return 1;
+  }
   uint32_t progress = Clamp32(now);
   uint32_t max = Clamp32(total);
   if (!t->began && progress == 0 && max == 0) return 0;  // no answer yet
@@ -100,6 +118,7 @@ bool IsCertificateProblem(CURLcode code) {
 }
 
 int32_t HresultOfCurl(CURLcode code, long http_status, const Transfer& t) {
+  if (t.too_large && (code == CURLE_WRITE_ERROR || code == CURLE_ABORTED_BY_CALLBACK)) return kEFileTooLarge;
   switch (code) {
     case CURLE_OK:
       return kSOk;
@@ -118,6 +137,8 @@ int32_t HresultOfCurl(CURLcode code, long http_status, const Transfer& t) {
       return kInetEDataNotAvailable;
     case CURLE_PARTIAL_FILE:
       return kInetETruncated;
+    case CURLE_FILESIZE_EXCEEDED:
+      return kEFileTooLarge;
     case CURLE_WRITE_ERROR:
       return HresultOfErrno(t.write_errno);
     case CURLE_ABORTED_BY_CALLBACK:
@@ -171,6 +192,9 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
   last_http_status_ = 0;
   auto* curl = static_cast<CURL*>(connection_);
   if (!curl) return kEOutOfMemory;
+  // The old file goes first, whoever made it; one that cannot go is not
+  // written over or beside.
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return HresultOfErrno(errno);
   uint32_t bind_flags = 0;
   BindInfo info;
   callback->GetBindInfo(&bind_flags, &info);
@@ -182,6 +206,7 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
   Transfer transfer;
   transfer.path = &path;
   transfer.callback = callback;
+  transfer.size_limit = size_limit_;
 
   Curl().easy_reset(curl);  // the connection and its caches stay; options start afresh
   Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -204,6 +229,9 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
   Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, verify_certificate ? 1L : 0L);
   Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, verify_certificate ? 2L : 0L);
+  if (size_limit_ != 0) {
+    Curl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(size_limit_));
+  }
 
   CURLcode code = Curl().easy_perform(curl);
   Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &last_http_status_);
@@ -217,6 +245,8 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
     code = CURLE_WRITE_ERROR;
   }
   int32_t result = HresultOfCurl(code, last_http_status_, transfer);
+  // Past the limit what arrived is of no use and may be most of the disk.
+  if (result == kEFileTooLarge && transfer.fd >= 0) unlink(path.c_str());
   if (code == CURLE_OK && transfer.began) {
     callback->OnProgress(transfer.last_progress, transfer.last_max, kBindStatusEndDownloadData);
   }

@@ -4,7 +4,10 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,40 +145,128 @@ TEST(UrlDownloadTest, AddressFaults) {
   }
 }
 
-// The destination's faults: a full disk, a missing folder, a read-only folder.
+// Callbacks that act between the old file's removal and the new file's creation.
+class PlantingCallback : public RecordingCallback {
+ public:
+  std::function<void()> plant;
+  int32_t GetBindInfo(uint32_t* flags, BindInfo* info) override {
+    if (plant) plant();
+    return RecordingCallback::GetBindInfo(flags, info);
+  }
+};
+
+// The destination's faults: a full disk, a missing folder, a read-only folder,
+// an old entry that cannot be removed, and anything put at the path after the
+// old file went (a link to another file, another session's file) is never
+// written through or over.
 TEST(UrlDownloadTest, DestinationFaults) {
   TestServer server;
   ASSERT_TRUE(server.running());
   test::TempDir dir;
+  const std::filesystem::path victim = dir.path() / "victim";
   struct Case {
+    std::string name;
     std::string path;
     int32_t result;
+    std::function<void()> plant;
   };
+  const std::string planted = (dir.path() / "planted.exe").string();
   std::vector<Case> cases = {
-      {"/dev/full", kEDiskFull},
-      {(dir.path() / "missing" / "setup.exe").string(), kEPathNotFound},
+      {"missing folder", (dir.path() / "missing" / "setup.exe").string(), kEPathNotFound, nullptr},
+      {"a folder in the way", dir.path().string(), kEAccessDenied, nullptr},
+      {"a link planted after the removal", planted, kEAccessDenied,
+       [&] { std::filesystem::create_symlink(victim, planted); }},
+      {"a file made after the removal", planted, kEAccessDenied, [&] { std::ofstream(planted) << "other"; }},
   };
   std::filesystem::path read_only = dir.path() / "ro";
+  std::filesystem::path full = dir.path() / "full";
   std::filesystem::create_directory(read_only);
-  bool mounted = false;
+  std::filesystem::create_directory(full);
+  std::vector<std::filesystem::path> mounts;
   if (geteuid() == 0) {
     // Root writes through permission bits: a read-only file system shows the fault.
-    mounted = mount("tmpfs", read_only.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
-    if (mounted) cases.push_back({(read_only / "setup.exe").string(), kEWriteProtect});
+    if (mount("tmpfs", read_only.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
+      mounts.push_back(read_only);
+      cases.push_back({"read-only", (read_only / "setup.exe").string(), kEWriteProtect, nullptr});
+    }
+    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") == 0) {
+      mounts.push_back(full);
+      cases.push_back({"full", (full / "setup.exe").string(), kEDiskFull, nullptr});
+    }
   } else {
     std::filesystem::permissions(read_only, std::filesystem::perms::owner_read |
                                                 std::filesystem::perms::owner_exec);
-    cases.push_back({(read_only / "setup.exe").string(), kEAccessDenied});
+    cases.push_back({"read-only", (read_only / "setup.exe").string(), kEAccessDenied, nullptr});
   }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    RecordingCallback callback;
+    SCOPED_TRACE(c.name);
+    std::ofstream(victim) << "victim's own";
+    std::filesystem::remove(planted);
+    PlantingCallback callback;
+    callback.plant = c.plant;
     UrlDownloader downloader;
     EXPECT_EQ(downloader.DownloadToFile(SetupAddress(server), c.path, &callback), c.result);
     EXPECT_FALSE(SystemMessageText(c.result).empty());
+    EXPECT_EQ(test::ReadFile(victim), "victim's own");
   }
-  if (mounted) umount(read_only.c_str());
+  for (const auto& mounted : mounts) umount(mounted.c_str());
   std::filesystem::permissions(read_only, std::filesystem::perms::owner_all);
+}
+
+// A planted link at the path is removed, not followed: the new file is a fresh one.
+TEST(UrlDownloadTest, ALinkAtThePathIsReplacedNotFollowed) {
+  TestServer server({"--setup-size", std::to_string(kSetupSize)});
+  ASSERT_TRUE(server.running());
+  test::TempDir dir;
+  const std::filesystem::path victim = dir.path() / "victim";
+  const std::filesystem::path path = dir.path() / "setup.exe";
+  std::ofstream(victim) << "victim's own";
+  std::filesystem::create_symlink(victim, path);
+  RecordingCallback callback;
+  UrlDownloader downloader;
+  EXPECT_EQ(downloader.DownloadToFile(SetupAddress(server), path.string(), &callback), kSOk);
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(FileSize(path), static_cast<int64_t>(kSetupSize));
+  EXPECT_EQ(test::ReadFile(victim), "victim's own");
+}
+
+// A body announced or sent past the size limit stops the transfer when that is
+// known and leaves no file; a body of exactly the limit is fine. On a small
+// disk the limit is what ends an endless body, not the full disk.
+TEST(UrlDownloadTest, SizeLimitStopsLongBodies) {
+  test::TempDir dir;
+  std::filesystem::path small = dir.path() / "small";
+  std::filesystem::create_directory(small);
+  const bool mounted = geteuid() == 0 && mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4m") == 0;
+  if (!mounted) std::printf("[  NOTE    ] no small file system here (mounting needs root): its case is left out\n");
+  struct Case {
+    const char* name;
+    const char* fault;
+    uint64_t limit;
+    int32_t result;
+    std::filesystem::path folder;
+  };
+  std::vector<Case> cases = {
+      {"endless body", "endless", 1 << 20, kEFileTooLarge, dir.path()},
+      {"10 GiB announced", "huge", kSetupSize * 4, kEFileTooLarge, dir.path()},
+      {"one byte too long", "ok", kSetupSize - 1, kEFileTooLarge, dir.path()},
+      {"exactly the limit", "ok", kSetupSize, kSOk, dir.path()},
+  };
+  if (mounted) cases.push_back({"endless body on a small disk", "endless", 2 << 20, kEFileTooLarge, small});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server({"--setup-size", std::to_string(kSetupSize), "--fault", std::string("cdn=") + c.fault});
+    ASSERT_TRUE(server.running());
+    const std::filesystem::path path = c.folder / "setup.exe";
+    RecordingCallback callback;
+    UrlDownloader downloader;
+    downloader.SetSizeLimit(c.limit);
+    EXPECT_EQ(downloader.DownloadToFile(SetupAddress(server), path.string(), &callback), c.result);
+    EXPECT_EQ(callback.stop_result, c.result);
+    EXPECT_EQ(FileSize(path), c.result == kSOk ? static_cast<int64_t>(kSetupSize) : -1);
+    EXPECT_FALSE(SystemMessageText(c.result).empty());
+  }
+  if (mounted) umount(small.c_str());
 }
 
 // Proxies come from the environment, as curl reads them: the test server's
