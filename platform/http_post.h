@@ -27,7 +27,8 @@ inline constexpr size_t kHttpAnswerKeptBytes = 4096;
 
 struct HttpPostRequest {
   std::string url;
-  std::vector<std::string> header_lines;  // "Name: value", sent in this order
+  // "Name: value", sent in this order; a line holding CR or LF is left out.
+  std::vector<std::string> header_lines;
   std::string body;
   long connect_seconds = 15;
   long total_seconds = 15;  // the whole transfer, connecting included

@@ -37,9 +37,20 @@ void ClearGlobalCookies() {
   CookieMap().clear();
 }
 
+std::string SafeCookieText(const std::string& text) {
+  std::string safe;
+  safe.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) continue;
+    safe += c == ';' ? ',' : c;
+  }
+  return safe;
+}
+
 std::string BuildCookieText(const std::map<std::string, std::string>& cookies) {
   std::string text;
-  for (const auto& [name, value] : cookies) text += name + "=" + value + ";";
+  for (const auto& [name, value] : cookies) text += SafeCookieText(name) + "=" + SafeCookieText(value) + ";";
   return text;
 }
 

@@ -13,8 +13,13 @@ std::map<std::string, std::string> GlobalCookies();
 void ClearGlobalCookies();
 
 // The cookie header's text: "name=value;" for each entry in map order, nothing
-// between entries, nothing escaped ('a=1;b=x y;').
+// between entries ('a=1;b=x y;'). Names and values are made safe first
+// (SafeCookieText): a stored value must not end the cookie or the header.
 std::string BuildCookieText(const std::map<std::string, std::string>& cookies);
+
+// The text without CR, LF or any other control character (dropped) and with
+// each ";" turned into ",", so it stays one cookie inside one header line.
+std::string SafeCookieText(const std::string& text);
 
 // One POST of a report body to the statistics server of the report identity,
 // at most two attempts.

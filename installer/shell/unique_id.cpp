@@ -1,5 +1,6 @@
 #include "installer/shell/unique_id.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "installer/shell/registry_strings.h"
@@ -7,6 +8,18 @@
 #include "platform/guid.h"
 #include "platform/md5.h"
 #include "platform/utf.h"
+
+namespace {
+
+// What this program makes: 32 hexadecimal digits. Anything else in the store
+// was put there by someone else, and it travels in every report's header.
+bool IsIdentifier(const std::u16string& text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char16_t c) {
+           return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+         });
+}
+
+}  // namespace
 
 std::u16string GetUniqueId() {
   // Start-up fills the cache on the UI thread; the lock keeps any other first
@@ -16,7 +29,7 @@ std::u16string GetUniqueId() {
   std::lock_guard<std::mutex> hold(lock);
   if (!cache->empty()) return *cache;
   std::u16string stored = ReadRegString(kAppInfoKey, u"UniqueId");
-  if (!stored.empty()) {
+  if (IsIdentifier(stored)) {
     *cache = stored;
     return *cache;
   }

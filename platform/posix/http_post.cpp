@@ -48,6 +48,8 @@ HttpPostResult HttpPostConnection::Post(const HttpPostRequest& request) {
 
   curl_slist* list = nullptr;
   for (const std::string& line : request.header_lines) {
+    // A line break inside would start a header line of the text's choosing.
+    if (line.find_first_of("\r\n") != std::string::npos) continue;
     curl_slist* grown = Curl().slist_append(list, line.c_str());
     if (!grown) break;  // out of memory: send what was built
     list = grown;

@@ -59,7 +59,7 @@ TEST_F(HttpClientTest, SendsSixHeadersInNameOrderWithoutCookies) {
   EXPECT_EQ(server.RawBody(1), "log=e30=");
 }
 
-TEST_F(HttpClientTest, SendsCookieTextUnescapedBetweenConnectionAndUserAgent) {
+TEST_F(HttpClientTest, SendsCookieTextBetweenConnectionAndUserAgent) {
   TestServer server;
   ASSERT_TRUE(server.running());
   UseServer(server.Address("LUMORA_STATS_SERVER"));
@@ -67,6 +67,7 @@ TEST_F(HttpClientTest, SendsCookieTextUnescapedBetweenConnectionAndUserAgent) {
   SetGlobalCookie("b", "x y");  // replaces
   SetGlobalCookie("a", "1");
   SetGlobalCookie("c", "semi;colon \"q\"");
+  SetGlobalCookie("imei", "0123\r\nX-Injected: 1");  // a stored value must not add a header line
   // The body travels as it is: no form encoding of '+', '/' or '='.
   const std::string body = "log=ab+/cd==";
   std::string answer;
@@ -77,7 +78,8 @@ TEST_F(HttpClientTest, SendsCookieTextUnescapedBetweenConnectionAndUserAgent) {
             Expected(server,
                      {"Accept-Charset: utf-8;q=0.7,*;q=0.3", "Accept-Encoding: deflate",
                       "Accept-Language: en-US,en;q=0.9", "Cache-Control: no-cache",
-                      "Connection: close", "Cookie: a=1;b=x y;c=semi;colon \"q\";", kUserAgent},
+                      "Connection: close", "Cookie: a=1;b=x y;c=semi,colon \"q\";imei=0123X-Injected: 1;",
+                      kUserAgent},
                      body.size()));
   EXPECT_EQ(server.RawBody(1), body);
 }
@@ -85,6 +87,23 @@ TEST_F(HttpClientTest, SendsCookieTextUnescapedBetweenConnectionAndUserAgent) {
 TEST_F(HttpClientTest, CookieTextFormat) {
   EXPECT_EQ(BuildCookieText({}), "");
   EXPECT_EQ(BuildCookieText({{"b", "x y"}, {"a", "1"}}), "a=1;b=x y;");
+  EXPECT_EQ(BuildCookieText({{"a;b", "1;2"}}), "a,b=1,2;");
+  struct Case {
+    std::string value;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"x y \"q\" =+/", "x y \"q\" =+/"},
+      {"a\r\nSet: 1", "aSet: 1"},
+      {"a\nb\rc", "abc"},
+      {std::string("a\0b\tc\x7f", 7), "abc"},
+      {"semi;colon;", "semi,colon,"},
+      {"图片", "图片"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(SafeCookieText(c.value), c.safe);
+  }
 }
 
 TEST_F(HttpClientTest, ClosedPortGetsExactlyTwoAttempts) {

@@ -24,11 +24,11 @@
 namespace {
 
 // Each test runs in its own process (CTest), so the identifier cache starts empty:
-// the registry store lives in a temporary folder holding the identifier 'abc'.
+// the registry store lives in a temporary folder holding a stored identifier.
 class ReportEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 0);
+    ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"0123456789ABCDEF0123456789ABCDEF"), 0);
     SetReportIdentity(InstallerReportIdentity());
   }
   void TearDown() override { ClearGlobalCookies(); }
@@ -37,16 +37,16 @@ class ReportEventTest : public ::testing::Test {
 };
 
 constexpr char16_t kExampleRecord[] =
-    u"{\"eventId\":\"OnClick\",\"imei\":\"abc\",\"appver\":\"1.6.1.6\","
+    u"{\"eventId\":\"OnClick\",\"imei\":\"0123456789ABCDEF0123456789ABCDEF\",\"appver\":\"1.6.1.6\","
     u"\"appName\":\"ZORVInstaller\",\"data\":{\"ClickSrc\":\"Install\"}}";
 
 TEST_F(ReportEventTest, RecordTextIsExactAndUnescaped) {
   EXPECT_EQ(BuildRecordText(u"OnClick", BuildDataText({{u"ClickSrc", u"Install"}})), kExampleRecord);
   EXPECT_EQ(BuildRecordText(u"AppStart", BuildDataText({})),
-            u"{\"eventId\":\"AppStart\",\"imei\":\"abc\",\"appver\":\"1.6.1.6\","
+            u"{\"eventId\":\"AppStart\",\"imei\":\"0123456789ABCDEF0123456789ABCDEF\",\"appver\":\"1.6.1.6\","
             u"\"appName\":\"ZORVInstaller\",\"data\":{}}");
   EXPECT_EQ(BuildRecordText(u"E", u""),
-            u"{\"eventId\":\"E\",\"imei\":\"abc\",\"appver\":\"1.6.1.6\",\"appName\":\"ZORVInstaller\"}");
+            u"{\"eventId\":\"E\",\"imei\":\"0123456789ABCDEF0123456789ABCDEF\",\"appver\":\"1.6.1.6\",\"appName\":\"ZORVInstaller\"}");
 }
 
 TEST_F(ReportEventTest, DataTextKeepsMapOrder) {
@@ -71,7 +71,7 @@ TEST_F(ReportEventTest, CommonFieldsBecomeCookiesInNameOrder) {
   EXPECT_EQ(system.substr(system.size() - 6), " 64bit");
   EXPECT_EQ(system.find(';'), std::string::npos);
   EXPECT_EQ(BuildCookieText(GlobalCookies()),
-            "appname=ZORVInstaller;appver=1.6.1.6;channel=zorv_test_channel;coopcom=zorv;imei=abc;"
+            "appname=ZORVInstaller;appver=1.6.1.6;channel=zorv_test_channel;coopcom=zorv;imei=0123456789ABCDEF0123456789ABCDEF;"
             "os=windows;system=" + system + ";");
 }
 
@@ -91,10 +91,10 @@ TEST_F(ReportEventTest, ReportsArriveInPostingOrderOnTheHttpThread) {
   EXPECT_EQ(server.RawBody(1), BuildReportBody(kExampleRecord));
   std::vector<std::string> log = server.LogLines();
   EXPECT_NE(log[0].find("\"cookie\": \"appname=ZORVInstaller;appver=1.6.1.6;channel=zorv_test_channel;"
-                        "coopcom=zorv;imei=abc;os=windows;system="),
+                        "coopcom=zorv;imei=0123456789ABCDEF0123456789ABCDEF;os=windows;system="),
             std::string::npos);
   EXPECT_EQ(server.RawBody(2),
-            BuildReportBody(u"{\"eventId\":\"AppStart\",\"imei\":\"abc\",\"appver\":\"1.6.1.6\","
+            BuildReportBody(u"{\"eventId\":\"AppStart\",\"imei\":\"0123456789ABCDEF0123456789ABCDEF\",\"appver\":\"1.6.1.6\","
                             u"\"appName\":\"ZORVInstaller\",\"data\":{\"Dpi\":\"144\","
                             u"\"FirstStart\":\"true\",\"Scale\":\"150\"}}"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,10 +61,21 @@ TEST_F(RegistryStringsTest, WriteFailsWhereNoStoreCanBeMade) {
 
 // Each test runs in its own process (CTest), so the identifier cache starts empty.
 TEST_F(RegistryStringsTest, StoredIdentifierIsUsedUnchangedAndCached) {
-  ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"abc"), 0);
-  EXPECT_EQ(GetUniqueId(), u"abc");
+  const std::u16string stored = u"0123456789abcdefABCDEF0123456789";
+  ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", stored), 0);
+  EXPECT_EQ(GetUniqueId(), stored);
   ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"changed"), 0);
-  EXPECT_EQ(GetUniqueId(), u"abc");
+  EXPECT_EQ(GetUniqueId(), stored);
+}
+
+// A stored value that is not 32 hexadecimal digits (here one that would add a
+// header line to every report) is replaced by a fresh identifier, kept.
+TEST_F(RegistryStringsTest, MalformedStoredIdentifierIsReplaced) {
+  ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", u"0123456789ABCDEF0123456789ABCDE\r\nX: 1"), 0);
+  const std::u16string id = GetUniqueId();
+  ASSERT_EQ(id.size(), 32u);
+  EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }));
+  EXPECT_EQ(ReadRegString(kAppInfoKey, u"UniqueId"), id);
 }
 
 TEST(AppResources, ChannelAndVersionOfThisExecutable) {
