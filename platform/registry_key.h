@@ -17,7 +17,10 @@ namespace platform {
 
 enum class RegistryHive { kCurrentUser, kLocalMachine };
 
-// The store file of a hive, read from the environment at every call.
+// The store file of a hive, read from the environment at every call. Empty
+// (every call on the hive then fails with kStoreFailed) when the user hive has
+// no place of this user's own: no home folder and no $XDG_CONFIG_HOME, or a
+// folder of its path that other users may write in.
 std::string RegistryHiveFile(RegistryHive hive);
 
 // A handle to a key: cheap to copy, resolved by path at every call, so a key

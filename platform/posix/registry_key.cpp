@@ -1,7 +1,10 @@
 #include "platform/registry_key.h"
 
 #include <cstdlib>
+#include <optional>
 
+#include "platform/diagnostics_log.h"
+#include "platform/file_system.h"
 #include "platform/special_folders.h"
 
 namespace platform {
@@ -23,9 +26,20 @@ std::string RegistryHiveFile(RegistryHive hive) {
   // XDG: a relative $XDG_CONFIG_HOME is invalid and ignored.
   const char* config = getenv("XDG_CONFIG_HOME");
   std::string home = HomeFolder();
-  std::string folder = config != nullptr && config[0] == '/' ? std::string(config)
-                       : home.empty()                        ? std::string("/tmp/.config")
-                                                             : home + "/.config";
+  if ((config == nullptr || config[0] != '/') && home.empty()) {
+    LogDiagnostic("registry: no home folder and no XDG_CONFIG_HOME: this user's values cannot be kept");
+    return {};
+  }
+  std::string folder = config != nullptr && config[0] == '/' ? std::string(config) : home + "/.config";
+  // The user's values are never kept where another user could read, replace or
+  // plant them: an existing folder of the store's path must be this user's own.
+  for (const std::string& level : {folder, folder + "/lumora"}) {
+    if (std::optional<PathAttributes> attributes = GetPathAttributes(level);
+        attributes && attributes->others_may_write) {
+      LogDiagnostic("registry: ", level, " is open to other users: this user's values are not kept there");
+      return {};
+    }
+  }
   return folder + "/lumora/registry.db";
 }
 

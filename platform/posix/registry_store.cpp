@@ -237,6 +237,9 @@ bool Begin(const std::string& file, bool write, Session& s) {
 // Runs `body` in one transaction, committed when it returns kOk and the call
 // writes. A damaged store is set aside and the call retried once.
 RegStatus Run(const std::string& file, bool write, const std::function<RegStatus(Session&)>& body) {
+  // No place for the store (RegistryHiveFile says why): SQLite would take an
+  // empty name for a private temporary database, and writes would vanish.
+  if (file.empty()) return RegStatus::kStoreFailed;
   for (int attempt = 0; attempt < 2; ++attempt) {
     RegStatus status = RegStatus::kStoreFailed;
     int error = SQLITE_OK;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +51,41 @@ TEST_F(RegistryTest, HiveFilesFollowTheEnvironment) {
   test::ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");  // invalid for XDG: ignored
   test::ScopedEnv home("HOME", "/home/someone");
   EXPECT_EQ(UserFile(), "/home/someone/.config/lumora/registry.db");
+}
+
+// The user's values are never kept in a folder other users may write in, and
+// never in a shared fallback when there is no home folder: the calls fail.
+TEST_F(RegistryTest, NoStoreWhereOtherUsersMayWrite) {
+  fs::path shared = dir_.path() / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::all);
+  test::ScopedEnv config("XDG_CONFIG_HOME", shared.string());
+  EXPECT_EQ(UserFile(), "");
+  RegStatus status = RegStatus::kOk;
+  EXPECT_FALSE(RegistryKey::Create(RegistryHive::kCurrentUser, kAppKey, &status).IsValid());
+  EXPECT_EQ(status, RegStatus::kStoreFailed);
+  EXPECT_TRUE(fs::is_empty(shared));
+
+  // A user without a home folder (no $HOME, no password entry): a child of
+  // this process switched to such a user id tries to write.
+  if (geteuid() != 0) {
+    std::printf("[  NOTE    ] the case of a user without a home folder needs root: left out\n");
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    if (setgid(54321) != 0 || setuid(54321) != 0) _exit(3);
+    if (!RegistryHiveFile(RegistryHive::kCurrentUser).empty()) _exit(4);
+    RegStatus write = RegistryKey::Create(RegistryHive::kCurrentUser, kAppKey).WriteString("UniqueId", "x");
+    _exit(write == RegStatus::kNotFound ? 0 : 5);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+  EXPECT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0);
 }
 
 TEST_F(RegistryTest, ReadingAMissingStoreFindsNothingAndCreatesNothing) {
