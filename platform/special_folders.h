@@ -19,8 +19,8 @@ std::string SpecialFolderPath(SpecialFolder folder);
 // in the order to try. Here one folder private to this process: mode 0700, a
 // fresh name made with mkdtemp in the user's cache folder ($XDG_CACHE_HOME,
 // else ~/.cache), else in the runtime folder ($XDG_RUNTIME_DIR), each used only
-// when this user owns it and nobody else may write in it. Made by the first
-// call, the same afterwards; empty when none can be made. Never a folder that
+// when this user owns it and nobody else may write in it. Each call makes a
+// new one (callers ask once); empty when none can be made. Never a folder that
 // other users can write in: a predictable name there can be planted.
 std::vector<std::string> FallbackDownloadFolders();
 

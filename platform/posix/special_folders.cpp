@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 
 #include "platform/diagnostics_log.h"
 #include "platform/file_system.h"
@@ -82,11 +81,9 @@ std::string MakePrivateDownloadFolder() {
 }  // namespace
 
 std::vector<std::string> FallbackDownloadFolders() {
-  static std::once_flag once;
-  static std::string* folder = nullptr;
-  std::call_once(once, [] { folder = new std::string(MakePrivateDownloadFolder()); });
-  if (folder->empty()) return {};
-  return {*folder};
+  std::string folder = MakePrivateDownloadFolder();
+  if (folder.empty()) return {};
+  return {folder};
 }
 
 std::string HomeFolder() {

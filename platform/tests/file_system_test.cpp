@@ -156,7 +156,7 @@ TEST(SpecialFoldersTest, FollowHomeAndXdg) {
   }
 }
 
-// The private fallback: made once per process with a fresh name, mode 0700, in
+// The private fallback: a fresh name for each session, mode 0700, in
 // the cache folder; never in a cache or runtime folder others may write in.
 TEST(SpecialFoldersTest, FallbackDownloadFolderIsPrivate) {
   test::TempDir dir;
