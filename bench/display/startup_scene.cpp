@@ -3,12 +3,11 @@
 #include "platform/display/native_window.h"
 #include "ui/render/font.h"
 #include "ui/render/image_decoder.h"
-#include "ui/render/cairo/render_factory_cairo.h"
+#include "ui/render/render_context.h"
 
 bool StartupScene::Load(const std::string& shadow_png) {
   shadow_ = ui::DecodeImageFile(shadow_png);
-  ui::RenderFactory_Cairo factory;
-  context_ = factory.CreateRenderContext();
+  context_ = ui::CreateRenderFactory()->CreateRenderContext();
   return shadow_ && shadow_->Frame(0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Top-level windows of the display layer. A window is a handle of the message
-// queue (platform/messages) whose native side lives on the X server; its procedure
+// queue (platform/messages) whose native side belongs to the display system; its procedure
 // receives the input, focus, size and paint messages of display_ids.h and
 // message_ids.h, in the desktop system's numbers:
 //
@@ -17,7 +17,7 @@
 // the desktop's defaults (system commands, Alt+F4, hit test, cursor, the context
 // menu after a right button-up) to the queue's DefWindowProc. All functions run
 // on the thread that created the window and answer false / 0 / an empty value for
-// a handle that is not one of its windows, or when no X server can be reached.
+// a handle that is not one of its windows, or when no display can be reached.
 
 #include <cstdint>
 #include <string>
@@ -103,8 +103,7 @@ bool CancelMouseTracking(WindowHandle window);
 bool SetWindowRoundRegion(WindowHandle window, const Rect& rect, int cx, int cy);
 bool ClearWindowRegion(WindowHandle window);
 
-// Shows a layered window's contents: premultiplied BGRA rows from the top (Cairo's
-// ARGB32), the window's whole client size, constant alpha multiplied in. A window of
+// Shows a layered window's contents: premultiplied BGRA rows from the top, the window's whole client size, constant alpha multiplied in. A window of
 // another size is resized to it first. dirty (client coordinates) limits the copy.
 bool UpdateLayeredWindow(WindowHandle window, const uint8_t* pixels, int stride, Size size, uint8_t alpha,
                          const Rect* dirty);
@@ -115,20 +114,21 @@ MonitorDescription MonitorFromWindow(WindowHandle window);
 MonitorDescription PrimaryMonitor();
 // Bounding rectangle of all monitors.
 Rect VirtualScreenRect();
-// Dots per inch of the display (Xft.dpi, 96 without it).
+// The display's density in dots per inch, as the user's settings give it (96
+// when they give none).
 int DisplayDpi();
 
-// Whether a window manager that moves and resizes on request runs, and whether
-// a compositing manager blends windows with per-pixel alpha (without one a
-// layered window's transparent parts are cut away).
-bool HasWindowManager();
-bool HasCompositor();
+// Whether layered windows blend with what lies behind them, so a constant
+// alpha fades them and their translucent parts show through; without it their
+// transparent parts are cut away and a fade would only darken.
+bool WindowsCanBeTranslucent();
 
 // Waits until the display server has handled every request made so far (after it,
 // a layered update is on screen). False without a server.
 bool FlushDisplay();
 
-// The X window behind a handle (tests and screenshots); 0 when none.
-unsigned long NativeWindowId(WindowHandle window);
+// The system's own window behind a handle, as an opaque number (tests and
+// screenshots); 0 when none.
+uintptr_t NativeWindowHandle(WindowHandle window);
 
 }  // namespace platform

@@ -4,33 +4,29 @@
 #include <memory>
 #include <vector>
 
-struct _cairo_surface;  // the back end's surface; only ui/render looks inside
-
 namespace ui {
 
 // One decoded frame: premultiplied BGRA pixels (alpha in the high byte of each
-// native 32-bit word), rows from the top.
+// native 32-bit word), rows from the top, held in plain memory that every
+// render back end reads as it is.
 class ImageFrame {
  public:
-  // Nothing when the size is not positive or memory runs out. Starts transparent.
+  // Nothing when the size is not positive, too large, or memory runs out.
+  // Starts transparent.
   static std::unique_ptr<ImageFrame> Create(int width, int height);
-  ~ImageFrame();
   ImageFrame(const ImageFrame&) = delete;
   ImageFrame& operator=(const ImageFrame&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  int stride() const;  // bytes per row
-  uint8_t* data();     // call MarkDirty() after writing through it
-  const uint8_t* data() const;
-  void MarkDirty();
-
-  _cairo_surface* surface() const { return surface_; }
+  int stride() const { return width_ * 4; }  // bytes per row, no padding
+  uint8_t* data() { return pixels_.get(); }
+  const uint8_t* data() const { return pixels_.get(); }
 
  private:
-  ImageFrame(_cairo_surface* surface, int width, int height);
+  ImageFrame(std::unique_ptr<uint8_t[]> pixels, int width, int height);
 
-  _cairo_surface* surface_ = nullptr;
+  std::unique_ptr<uint8_t[]> pixels_;
   int width_ = 0;
   int height_ = 0;
 };

@@ -105,6 +105,13 @@ class IRenderFactory {
   virtual std::unique_ptr<IRenderContext> CreateRenderContext() = 0;
 };
 
+class IRenderResources;
+
+// The render back end this program is built with. Its contexts look names and
+// numbers up in `resources` (may be null; it must outlive them). Cheap: fonts
+// and other system state are loaded on first use.
+std::unique_ptr<IRenderFactory> CreateRenderFactory(const IRenderResources* resources = nullptr);
+
 // Clip scope: clips to the rectangle (or rounded rectangle) while it lives.
 // With clip false it does nothing, so callers can clip conditionally.
 class AutoClip {

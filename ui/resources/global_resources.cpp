@@ -9,7 +9,7 @@
 #include "ui/render/font.h"
 #include "ui/render/image_decoder.h"
 #include "ui/render/image_info.h"
-#include "ui/render/cairo/render_factory_cairo.h"
+#include "ui/render/render_context.h"
 
 namespace ui {
 
@@ -51,7 +51,7 @@ void GlobalResources::Initialize(std::u16string_view root, ControlFactory factor
                                  std::u16string_view language) {
   affinity_.Check("the global resources");
   // 1. The render factory every window and offscreen target draws through.
-  render_factory_ = std::make_unique<RenderFactory_Cairo>(&render_resources_);
+  render_factory_ = CreateRenderFactory(&render_resources_);
   // 2. The theme's resource folder.
   std::u16string root_folder = WithSeparator(root);
   SetResourceFolder(root_folder + std::u16string(theme));
@@ -59,7 +59,7 @@ void GlobalResources::Initialize(std::u16string_view root, ControlFactory factor
   control_factory_ = std::move(factory);
   // 4-5. The process always reads the display density itself, so it is aware.
   if (!dpi_.Aware()) dpi_.SetAware(true);
-  // The display's density (Xft.dpi) unless a test or caller supplied one.
+  // The display's density unless a test or caller supplied one.
   int density = density_source_ ? density_source_() : platform::DisplayDpi();
   if (density <= 0) density = kDefaultDensity;
   if (dpi_.Aware()) dpi_.SetScaleFromDensity(density);

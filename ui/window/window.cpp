@@ -8,7 +8,7 @@
 #include "tasks/timer_manager.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
-#include "ui/render/cairo/render_factory_cairo.h"
+#include "ui/render/render_context.h"
 #include "ui/resources/global_resources.h"
 
 namespace ui {
@@ -113,8 +113,8 @@ void Window::Init(WindowHandle window) {
   if (factory) {
     render_ = factory->CreateRenderContext();
   } else {
-    static RenderFactory_Cairo fallback(Res().RenderResources());
-    render_ = fallback.CreateRenderContext();
+    static const std::unique_ptr<IRenderFactory> fallback = CreateRenderFactory(Res().RenderResources());
+    render_ = fallback->CreateRenderContext();
   }
 }
 

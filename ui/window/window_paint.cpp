@@ -111,9 +111,9 @@ void Window::PutSurface(const UiRect& update) {
       const UiRect m = shadow_.margins;
       if (!area.IsEmpty()) render_->RestoreAlpha(area, {m.left + 1, m.top + 1, m.right + 1, m.bottom + 1}, 0);
     }
-    // Without a compositor nothing blends the window with what is behind it:
+    // Where nothing blends the window with what is behind it:
     // a constant alpha would only darken it, so fades show at full strength.
-    const uint8_t alpha = platform::HasCompositor() ? alpha_ : 255;
+    const uint8_t alpha = platform::WindowsCanBeTranslucent() ? alpha_ : 255;
     platform::UpdateLayeredWindow(hwnd_, render_->GetBits(), render_->GetStride(), size, alpha, &update);
   } else {
     platform::PaintWindowPixels(hwnd_, render_->GetBits(), render_->GetStride(), size, update);

@@ -68,9 +68,7 @@ class DialogTest : public DisplayTest {
   // Ready when the innermost message box is mapped on the server.
   bool BoxOnScreen() {
     MessageBoxDialog* d = MessageBoxDialog::Active();
-    if (!d) return false;
-    XWindowAttributes attrs{};
-    return XGetWindowAttributes(input_, NativeWindowId(d->window()), &attrs) && attrs.map_state == IsViewable;
+    return d && ServerViewable(d->window());
   }
   Rect RectOfBox() {
     Rect r;

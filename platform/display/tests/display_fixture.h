@@ -1,9 +1,6 @@
 #pragma once
 
-// GoogleTest before Xlib: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <functional>
 #include <memory>
@@ -13,8 +10,10 @@
 #include "platform/display/native_window.h"
 #include "platform/messages/window_messages.h"
 
-// Windows of the display layer under a real X server, driven by real input from
-// the XTest extension through a second connection, as a user's devices would.
+// Windows of the display layer on a real display server, driven by real input
+// injected from outside the program (XTest), as a user's devices would. The
+// same tests run on every backend; keys are named by their X keysyms, the names
+// the injecting side uses.
 namespace platform::testing {
 
 struct Seen {
@@ -38,8 +37,14 @@ struct Recorder {
   bool Has(uint32_t message) const { return Last(message) != nullptr; }
 };
 
+// The backend's own connection for injecting input and reading the screen
+// back (tests/<backend>/input_connection.h); backend-only tests look inside.
+struct InputConnection;
+
 class DisplayTest : public ::testing::Test {
  protected:
+  DisplayTest();
+  ~DisplayTest() override;
   void SetUp() override;
   void TearDown() override;
 
@@ -48,36 +53,51 @@ class DisplayTest : public ::testing::Test {
   // Dispatches messages until done() or the bound passes; false on time-out.
   bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 3000);
   void PumpFor(int ms);
+  // Whether the server shows the window now, and waiting until it does.
+  bool ServerViewable(WindowHandle window);
   bool WaitViewable(WindowHandle window);
   // Gives the window the keyboard focus and waits until the server has it there.
   bool Focus(WindowHandle window);
   // The window's place as the server has it now.
   Rect ServerRect(WindowHandle window);
-  // The same in root coordinates, also under a reparenting window manager.
+  // The same in screen coordinates, also under a reparenting window manager.
   Rect ServerScreenRect(WindowHandle window);
+  // Whether the window manager lists the window as maximised (true where no
+  // window manager keeps such a list).
+  bool ServerShowsMaximized(WindowHandle window);
 
   void MovePointer(int x, int y);
   void Button(unsigned button, bool press);
   void Click(unsigned button = 1);
   void Key(unsigned long keysym, bool press);
   void Tap(unsigned long keysym);
+  // Types the text as key presses; characters without a key of their own are
+  // given one for the moment, as an input method's commit would bring them.
+  void Type(const std::u16string& text);
   // BGRA pixel of the screen at (x, y), read back from the server.
   uint32_t ScreenPixel(int x, int y);
-  // The window's _NET_WM_STATE atoms by name, as the window manager keeps them.
-  std::vector<std::string> NetWmState(WindowHandle window);
+  // Paints the desktop behind all windows in one colour (0xRRGGBB).
+  void SetDesktopColour(uint32_t rgb);
   // Writes the screen rectangle as PNG when LUMORA_SCREENSHOT_DIR is set.
   void Screenshot(const Rect& rect, const char* name);
 
   int lock_fd_ = -1;
-  ::Display* input_ = nullptr;  // the test's own connection: XTest and read-back
+  std::unique_ptr<InputConnection> input_;
   std::vector<std::unique_ptr<Recorder>> recorders_;
   std::vector<WindowHandle> windows_;
+
+ private:
+  // The backend's halves of SetUp and TearDown.
+  bool ConnectInput();
+  void DisconnectInput();
 };
 
 // The pointer and the keyboard belong to the whole server: programs that drive
 // them take turns, also when ctest runs several at once. Waits for the turn and
-// returns the lock's descriptor (closing it ends the turn); -1 without $DISPLAY.
+// returns the lock (ReleaseInputLock or closing it ends the turn); -1 without
+// a display.
 int LockInputDevices();
+void ReleaseInputLock(int lock);
 
 LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam);
 

@@ -1,17 +1,11 @@
 #include "platform/display/tests/display_fixture.h"
 
-#include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/display/native_window.h"
-#include "platform/display/x11/x_connection.h"
 
 namespace platform::testing {
 namespace {
@@ -57,185 +51,6 @@ TEST_F(NativeWindowTest, MouseInputArrivesAsWindowMessages) {
     EXPECT_EQ(static_cast<int16_t>(s->wparam >> 16), c.delta);
     EXPECT_EQ(s->lparam, MakePointParam(150, 130)) << "wheel messages carry the screen point";
   }
-}
-
-// Turns NumLock on or off through its key, as a user would.
-void SetNumLock(::Display* input, bool on, const std::function<void(unsigned long)>& tap) {
-  Bool lit = False;
-  XkbGetNamedIndicator(input, XInternAtom(input, "Num Lock", False), nullptr, &lit, nullptr, nullptr);
-  if ((lit == True) != on) tap(XK_Num_Lock);
-}
-
-const Seen* FindSeen(const Recorder* r, uint32_t message, WParam wparam) {
-  for (const Seen& s : r->seen) {
-    if (s.message == message && s.wparam == wparam) return &s;
-  }
-  return nullptr;
-}
-
-TEST_F(NativeWindowTest, KeysArriveAsVirtualKeysAndUtf16Characters) {
-  Recorder* r = nullptr;
-  const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
-  ASSERT_TRUE(Focus(w));
-  EXPECT_TRUE(r->Has(kSetFocus));
-
-  struct KeyCase {
-    unsigned long keysym;
-    unsigned long modifier;  // held around the key; 0 for none
-    bool numlock;
-    uint32_t vk;
-    char16_t ch;  // 0: no character
-  };
-  const KeyCase cases[] = {
-      {XK_a, 0, false, 'A', u'a'},
-      {XK_a, XK_Shift_L, false, 'A', u'A'},
-      {XK_5, 0, false, '5', u'5'},
-      {XK_Return, 0, false, 0x0D, 0x0D},
-      {XK_BackSpace, 0, false, 0x08, 0x08},
-      {XK_Tab, 0, false, 0x09, 0x09},
-      {XK_space, 0, false, 0x20, u' '},
-      {XK_Left, 0, false, 0x25, 0},
-      {XK_Delete, 0, false, 0x2E, 0},
-      {XK_F5, 0, false, 0x74, 0},
-      {XK_Escape, 0, false, 0x1B, 0x1B},
-      // The keypad's keys (named by their navigation symbol) follow NumLock:
-      // digits and the decimal point with it on, navigation and Delete (which
-      // type nothing) with it off.
-      {XK_KP_Delete, 0, true, 0x6E, u'.'},
-      {XK_KP_Home, 0, true, 0x67, u'7'},
-      {XK_KP_Insert, 0, true, 0x60, u'0'},
-      {XK_KP_Delete, 0, false, 0x2E, 0},
-      {XK_KP_Home, 0, false, 0x24, 0},
-      // Control makes control characters of letters only.
-      {XK_a, XK_Control_L, false, 'A', 0x01},
-      {XK_1, XK_Control_L, false, '1', u'1'},
-      {XK_2, XK_Control_L, false, '2', u'2'},
-      {XK_minus, XK_Control_L, false, 0xBD, u'-'},
-      {XK_period, XK_Control_L, false, 0xBE, u'.'},
-      {XK_bracketleft, XK_Control_L, false, 0xDB, u'['},
-  };
-  for (const KeyCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "keysym 0x" << std::hex << c.keysym << " numlock " << c.numlock);
-    SetNumLock(input_, c.numlock, [&](unsigned long k) { Tap(k); });
-    PumpFor(20);
-    r->seen.clear();
-    if (c.modifier) Key(c.modifier, true);
-    Tap(c.keysym);
-    if (c.modifier) Key(c.modifier, false);
-    ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, c.vk) != nullptr; })) << [&] {
-      std::string seen;
-      for (const Seen& s : r->seen) seen += std::to_string(s.message) + ":" + std::to_string(s.wparam) + " ";
-      return seen;
-    }();
-    const Seen* down = FindSeen(r, kKeyDown, c.vk);
-    ASSERT_NE(down, nullptr);
-    // Exactly one key went down besides the modifier: the keypad's digits
-    // must not also arrive as navigation keys.
-    size_t downs = 0;
-    for (const Seen& s : r->seen) downs += s.message == kKeyDown && s.wparam != 0x10 && s.wparam != 0x11;
-    EXPECT_EQ(downs, 1u);
-    const Seen* ch = r->Last(kChar);
-    if (c.ch) {
-      ASSERT_NE(ch, nullptr);
-      EXPECT_EQ(ch->wparam, static_cast<WParam>(c.ch));
-      EXPECT_EQ(r->Count(kChar), 1u);
-    } else {
-      EXPECT_EQ(ch, nullptr);
-    }
-    const Seen* up = r->Last(kKeyUp);
-    EXPECT_NE(up->lparam & (1L << 31), 0) << "key-up has the transition bit";
-  }
-  SetNumLock(input_, false, [&](unsigned long k) { Tap(k); });
-}
-
-TEST_F(NativeWindowTest, HeldKeysAreAnsweredAsOfTheMessageBeingHandled) {
-  if (system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  Recorder* r = nullptr;
-  const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
-  ASSERT_TRUE(Focus(w));
-  const auto control_held_at = [&](uint32_t message, WParam vk) {
-    const Seen* s = FindSeen(r, message, vk);
-    EXPECT_NE(s, nullptr) << std::hex << message << " " << vk;
-    return s && s->control_held;
-  };
-
-  // A fast chord is read from the server whole before its first key is handled.
-  r->seen.clear();
-  ASSERT_EQ(system("xdotool key --delay 0 ctrl+v shift+Home"), 0);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, 0x10) != nullptr; }));
-  EXPECT_TRUE(control_held_at(kKeyDown, 'V'));
-  EXPECT_FALSE(control_held_at(kKeyUp, 0x11));
-  EXPECT_FALSE(control_held_at(kKeyDown, 0x24));
-
-  // Control released while another program has the keyboard.
-  Key(XK_Control_L, true);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyDown, 0x11) != nullptr; }));
-  const ::Window other = XCreateSimpleWindow(input_, DefaultRootWindow(input_), 420, 100, 100, 100, 0, 0, 0);
-  XMapWindow(input_, other);
-  XSync(input_, False);
-  ASSERT_TRUE(PumpUntil([&] {
-    XWindowAttributes attrs{};
-    return XGetWindowAttributes(input_, other, &attrs) && attrs.map_state == IsViewable;
-  }));
-  XSetInputFocus(input_, other, RevertToPointerRoot, CurrentTime);
-  XSync(input_, False);
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == 0; }));
-  Key(XK_Control_L, false);
-  ASSERT_TRUE(Focus(w));
-  XDestroyWindow(input_, other);
-  XSync(input_, False);
-  r->seen.clear();
-  Tap(XK_a);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, 'A') != nullptr; }));
-  EXPECT_FALSE(control_held_at(kKeyDown, 'A'));
-  ASSERT_NE(r->Last(kChar), nullptr);
-  EXPECT_EQ(r->Last(kChar)->wparam, static_cast<WParam>(u'a'));
-
-  // Control released while the window is disabled (a message box is up).
-  Key(XK_Control_L, true);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyDown, 0x11) != nullptr; }));
-  EnableWindow(w, false);
-  Key(XK_Control_L, false);
-  PumpFor(50);
-  EnableWindow(w, true);
-  r->seen.clear();
-  Tap(XK_a);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, 'A') != nullptr; }));
-  EXPECT_FALSE(control_held_at(kKeyDown, 'A'));
-}
-
-TEST_F(NativeWindowTest, WithoutAnInputMethodCharactersBeyondTheFirstPlaneArrive) {
-  // No input method server of this name runs: the window has no input context
-  // and looks keys up in the keyboard map itself.
-  XConnection::CloseForCurrentThread();
-  ASSERT_EQ(setenv("XMODIFIERS", "@im=lumora-absent", 1), 0);
-  Recorder* r = nullptr;
-  const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
-  ASSERT_TRUE(Focus(w));
-  int min_code = 0, max_code = 0;
-  XDisplayKeycodes(input_, &min_code, &max_code);
-  const KeyCode spare = static_cast<KeyCode>(max_code - 1);
-  KeySym syms[2] = {0x0101F600, 0x0101F600};  // U+1F600
-  XChangeKeyboardMapping(input_, spare, 2, syms, 1);
-  XSync(input_, False);
-  PumpFor(50);
-  r->seen.clear();
-  XTestFakeKeyEvent(input_, spare, True, 0);
-  XTestFakeKeyEvent(input_, spare, False, 0);
-  XSync(input_, False);
-  const bool arrived = PumpUntil([&] { return r->Count(kChar) >= 2; });
-  KeySym none[2] = {NoSymbol, NoSymbol};
-  XChangeKeyboardMapping(input_, spare, 2, none, 1);
-  XSync(input_, False);
-  std::vector<WParam> units;
-  for (const Seen& s : r->seen) {
-    if (s.message == kChar) units.push_back(s.wparam);
-  }
-  DestroyWindow(w);
-  unsetenv("XMODIFIERS");
-  XConnection::CloseForCurrentThread();
-  ASSERT_TRUE(arrived);
-  EXPECT_EQ(units, (std::vector<WParam>{0xD83D, 0xDE00}));
 }
 
 TEST_F(NativeWindowTest, CaptureKeepsButtonUpForThePressingWindow) {
@@ -298,20 +113,6 @@ TEST_F(NativeWindowTest, CloseProtocolReachesTheProcedure) {
   EXPECT_EQ(r->Last(kSysCommand)->wparam, kScClose);
   EXPECT_TRUE(r->Has(kClose));
   EXPECT_TRUE(r->Has(kNcDestroy));
-
-  // The window manager's close request (WM_DELETE_WINDOW).
-  Recorder* r2 = nullptr;
-  const WindowHandle w2 = MakeWindow({100, 100, 300, 250}, &r2);
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = NativeWindowId(w2);
-  ev.xclient.message_type = XInternAtom(input_, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(input_, "WM_DELETE_WINDOW", False));
-  XSendEvent(input_, NativeWindowId(w2), False, NoEventMask, &ev);
-  XSync(input_, False);
-  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w2); }));
-  EXPECT_TRUE(r2->Has(kClose));
 }
 
 TEST_F(NativeWindowTest, ShowingWithOrWithoutActivation) {
@@ -342,17 +143,6 @@ TEST_F(NativeWindowTest, TitleOwnerAndOwnedWindows) {
   const WindowHandle owner = MakeWindow({100, 100, 300, 250}, &r);
   ASSERT_TRUE(SetWindowText(owner, "Verimo图片转换器"));
   EXPECT_EQ(GetWindowText(owner), "Verimo图片转换器");
-  FlushDisplay();
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(input_, NativeWindowId(owner), XInternAtom(input_, "_NET_WM_NAME", False), 0, 256, False,
-                               XInternAtom(input_, "UTF8_STRING", False), &type, &format, &items, &after, &data),
-            Success);
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), "Verimo图片转换器");
-  XFree(data);
 
   NativeWindowParams params;
   params.owner = owner;
@@ -360,10 +150,6 @@ TEST_F(NativeWindowTest, TitleOwnerAndOwnedWindows) {
   const WindowHandle owned = CreateNativeWindow(&RecordingProcedure, nullptr, params);
   ASSERT_NE(owned, 0u);
   EXPECT_EQ(GetWindowOwner(owned), owner);
-  ::Window transient_for = 0;
-  FlushDisplay();
-  ASSERT_TRUE(XGetTransientForHint(input_, NativeWindowId(owned), &transient_for));
-  EXPECT_EQ(transient_for, NativeWindowId(owner));
   DestroyWindow(owner);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(owned); })) << "owned windows go with their owner";
 }
@@ -438,10 +224,7 @@ TEST_F(NativeWindowTest, MinimizeMaximizeRestore) {
   SendMessage(w, kSysCommand, kScMinimize, 0);
   EXPECT_TRUE(IsIconic(w));
   EXPECT_EQ(r->Last(kSize)->wparam, kSizeMinimized);
-  ASSERT_TRUE(PumpUntil([&] {
-    XWindowAttributes attrs{};
-    return XGetWindowAttributes(input_, NativeWindowId(w), &attrs) && attrs.map_state != IsViewable;
-  }));
+  ASSERT_TRUE(PumpUntil([&] { return !ServerViewable(w); }));
   SendMessage(w, kSysCommand, kScRestore, 0);
   EXPECT_FALSE(IsIconic(w));
   EXPECT_TRUE(WaitViewable(w));
@@ -454,49 +237,12 @@ TEST_F(NativeWindowTest, MonitorWorkAreaAndDensity) {
   EXPECT_EQ(m.monitor, (Rect{0, 0, 1280, 1024}));
   EXPECT_TRUE(m.primary);
   EXPECT_EQ(VirtualScreenRect(), (Rect{0, 0, 1280, 1024}));
-  // A panel of 40 pixels at the top, announced as the desktop's work area.
-  const ::Window root = DefaultRootWindow(input_);
-  const Atom workarea = XInternAtom(input_, "_NET_WORKAREA", False);
-  long area[4] = {0, 40, 1280, 984};
-  XChangeProperty(input_, root, workarea, XInternAtom(input_, "CARDINAL", False), 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(area), 4);
-  XSync(input_, False);
-  m = MonitorFromWindow(w);
-  XDeleteProperty(input_, root, workarea);
-  XSync(input_, False);
-  EXPECT_EQ(m.work, (Rect{0, 40, 1280, 1024}));
-
-  EXPECT_EQ(DisplayDpi(), 96) << "the test server's Xft.dpi";
+  EXPECT_EQ(DisplayDpi(), 96) << "the test server's density";
 }
 
-TEST(DisplayDensityTest, ReadFromTheResourceDatabase) {
-  // The server-wide database is shared with other tests, so the parsing is
-  // checked on texts as xrdb stores them.
-  struct Case {
-    const char* resources;
-    int dpi;
-  };
-  const Case cases[] = {
-      {"", 96},
-      {"Xft.dpi:\t144\n", 144},
-      {"Xcursor.size:\t24\nXft.dpi:\t120\nXft.antialias:\t1\n", 120},
-      {"Xft.dpi: 96.6\n", 97},
-      {"Xft.dpi:\tlarge\n", 96},
-      {"Xft.dpi:\t5000\n", 96},
-      {"*dpi:\t110\n", 110},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.resources);
-    EXPECT_EQ(XConnection::DpiFromResources(c.resources), c.dpi);
-  }
-}
-
-TEST_F(NativeWindowTest, LayeredWindowShowsItsPixelsAndCutsTransparency) {
+TEST_F(NativeWindowTest, LayeredWindowShowsItsPixelsAndLetsTheDesktopThrough) {
   // A desktop colour that transparent parts must let through.
-  const ::Window root = DefaultRootWindow(input_);
-  XSetWindowBackground(input_, root, 0x336699);
-  XClearWindow(input_, root);
-  XSync(input_, False);
+  SetDesktopColour(0x336699);
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({200, 200, 300, 280}, &r, true, false);
   // Left half opaque red, right half a faint shadow, its last column fully
@@ -516,12 +262,6 @@ TEST_F(NativeWindowTest, LayeredWindowShowsItsPixelsAndCutsTransparency) {
   EXPECT_EQ(ScreenPixel(210, 210), 0xFF0000u);
   EXPECT_EQ(ScreenPixel(270, 210), 0x336699u) << "the transparent half shows the desktop";
   EXPECT_EQ(ScreenPixel(299, 279), 0x336699u);
-  // No compositor runs under the test server: the transparent half is cut away.
-  int count = 0, ordering = 0;
-  XRectangle* rects = XShapeGetRectangles(input_, NativeWindowId(w), ShapeBounding, &count, &ordering);
-  ASSERT_EQ(count, 80);
-  EXPECT_EQ(rects[0].width, 50);
-  XFree(rects);
 
   // Contents survive being hidden and shown again: from the kept shared-memory
   // copy, or painted again by the procedure when there is none.

@@ -303,12 +303,7 @@ int DisplayDpi() {
   return c ? c->Dpi() : 96;
 }
 
-bool HasWindowManager() {
-  XConnection* connection = XConnection::ForCurrentThread();
-  return connection && connection->HasMoveResizeManager();
-}
-
-bool HasCompositor() {
+bool WindowsCanBeTranslucent() {
   XConnection* connection = XConnection::ForCurrentThread();
   return connection && connection->HasCompositor();
 }
@@ -320,7 +315,7 @@ bool FlushDisplay() {
   return true;
 }
 
-unsigned long NativeWindowId(WindowHandle window) {
+uintptr_t NativeWindowHandle(WindowHandle window) {
   XWindow* w = Lookup(window);
   return w ? w->xid() : 0;
 }

@@ -185,14 +185,19 @@ std::string XClipboard::GetText(ClipboardKind kind, int timeout_ms) {
   return {};
 }
 
-bool SetClipboardText(ClipboardKind kind, const std::string& utf8) {
+bool SetClipboardText(const std::string& utf8) {
   XClipboard* clipboard = XClipboard::ForCurrentThread();
-  return clipboard && clipboard->SetText(kind, utf8);
+  return clipboard && clipboard->SetText(ClipboardKind::kClipboard, utf8);
 }
 
-std::string GetClipboardText(ClipboardKind kind, int timeout_ms) {
+std::string GetClipboardText(int timeout_ms) {
   XClipboard* clipboard = XClipboard::ForCurrentThread();
-  return clipboard ? clipboard->GetText(kind, timeout_ms) : std::string();
+  return clipboard ? clipboard->GetText(ClipboardKind::kClipboard, timeout_ms) : std::string();
+}
+
+bool OfferSelectedText(const std::string& utf8) {
+  XClipboard* clipboard = XClipboard::ForCurrentThread();
+  return clipboard && clipboard->SetText(ClipboardKind::kPrimary, utf8);
 }
 
 }  // namespace platform

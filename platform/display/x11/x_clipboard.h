@@ -12,6 +12,9 @@
 // answers of other owners. Internal to platform/display.
 namespace platform {
 
+// The X selections: CLIPBOARD, and PRIMARY (the text selected last).
+enum class ClipboardKind { kClipboard, kPrimary };
+
 class XClipboard {
  public:
   // The calling thread's clipboard; null without an X server.

@@ -11,15 +11,15 @@ DisplayClipboard* DisplayClipboard::Get() {
 }
 
 void DisplayClipboard::SetText(std::u16string_view text) {
-  platform::SetClipboardText(platform::ClipboardKind::kClipboard, Utf16ToUtf8(text));
+  platform::SetClipboardText(Utf16ToUtf8(text));
 }
 
 std::u16string DisplayClipboard::GetText() {
-  return Utf8ToUtf16(platform::GetClipboardText(platform::ClipboardKind::kClipboard));
+  return Utf8ToUtf16(platform::GetClipboardText());
 }
 
 void DisplayClipboard::SetSelectionText(std::u16string_view text) {
-  platform::SetClipboardText(platform::ClipboardKind::kPrimary, Utf16ToUtf8(text));
+  platform::OfferSelectedText(Utf16ToUtf8(text));
 }
 
 }  // namespace ui

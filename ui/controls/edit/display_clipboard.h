@@ -4,7 +4,8 @@
 
 namespace ui {
 
-// The display's clipboard and primary selection, shared with other programs.
+// The display's clipboard, and the selection offered as it changes, shared
+// with other programs.
 class DisplayClipboard : public TextClipboard {
  public:
   static DisplayClipboard* Get();

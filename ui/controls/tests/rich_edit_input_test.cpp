@@ -1,8 +1,6 @@
-// Text fields in a real window on a real X server, typed into with XTest.
+// Text fields in a real window on a real display server, typed into with real key presses.
 #include "platform/display/tests/display_fixture.h"
 
-#include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -113,34 +111,7 @@ class RichEditInputTest : public platform::testing::DisplayTest {
     Click();
     ASSERT_TRUE(PumpUntil([&] { return window_->GetFocusControl() == field; }));
   }
-  // Types text as key presses; characters without a key get a spare keycode
-  // mapped to them for the moment, as an input method's commit would bring them.
-  void Type(const std::u16string& text) {
-    for (char16_t ch : text) {
-      const KeySym sym = ch < 0x80 ? static_cast<KeySym>(ch) : static_cast<KeySym>(0x01000000 | ch);
-      KeyCode code = XKeysymToKeycode(input_, sym);
-      if (!code || ch >= 0x80) code = MapSpareKey(sym);
-      const bool shift = ch < 0x80 && XkbKeycodeToKeysym(input_, code, 0, 0) != sym;
-      if (shift) Key(XK_Shift_L, true);
-      XTestFakeKeyEvent(input_, code, True, 0);
-      XTestFakeKeyEvent(input_, code, False, 0);
-      XSync(input_, False);
-      if (shift) Key(XK_Shift_L, false);
-      PumpFor(15);
-    }
-  }
-  KeyCode MapSpareKey(KeySym sym) {
-    int min_code = 0;
-    int max_code = 0;
-    XDisplayKeycodes(input_, &min_code, &max_code);
-    const KeyCode spare = static_cast<KeyCode>(max_code - 1);
-    KeySym syms[2] = {sym, sym};
-    XChangeKeyboardMapping(input_, spare, 2, syms, 1);
-    XSync(input_, False);
-    PumpFor(30);  // the window's connection hears of the new mapping
-    return spare;
-  }
-  void Chord(KeySym modifier, KeySym key) {
+  void Chord(unsigned long modifier, unsigned long key) {
     Key(modifier, true);
     PumpFor(10);
     Tap(key);
@@ -148,7 +119,7 @@ class RichEditInputTest : public platform::testing::DisplayTest {
     Key(modifier, false);
     PumpFor(20);
   }
-  void Press(KeySym key) {
+  void Press(unsigned long key) {
     Tap(key);
     PumpFor(20);
   }

@@ -79,7 +79,6 @@ std::unique_ptr<ImageFrame> FrameFromPixbuf(GdkPixbuf* pixbuf) {
       dst[x] = (a << 24) | (mul(src[0]) << 16) | (mul(src[1]) << 8) | mul(src[2]);
     }
   }
-  frame->MarkDirty();
   return frame;
 }
 

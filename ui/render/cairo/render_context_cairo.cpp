@@ -244,7 +244,14 @@ void RenderContext_Cairo::DrawImage(const UiRect& paint_rect, const ImageFrame* 
   const UiRect dc = resources_ ? resources_->ScaleInsets(corner) : corner;  // destination insets
   const UiRect& sc = corner;                                          // source insets
   const double opacity = fade / 255.0;
-  cairo_surface_t* picture = frame->surface();
+  // The frame's memory is already Cairo's ARGB32 layout: wrap it, copy nothing.
+  cairo_surface_t* picture =
+      cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame->data()), CAIRO_FORMAT_ARGB32, frame->width(),
+                                          frame->height(), frame->stride());
+  if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(picture);
+    return;
+  }
 
   auto piece = [&](const UiRect& s, const UiRect& d) {
     if (Meets(d, paint_rect)) DrawPiece(picture, s, d, opacity);
@@ -291,6 +298,7 @@ void RenderContext_Cairo::DrawImage(const UiRect& paint_rect, const ImageFrame* 
   if (sc.bottom > 0) piece({sm.left, sm.bottom, sm.right, src.bottom}, {dm.left, dm.bottom, dm.right, dest.bottom});
   if (sc.right > 0 && sc.bottom > 0)
     piece({sm.right, sm.bottom, src.right, src.bottom}, {dm.right, dm.bottom, dest.right, dest.bottom});
+  cairo_surface_destroy(picture);
 }
 
 const Font* RenderContext_Cairo::FontByIndex(int index) const {

@@ -10,4 +10,8 @@ std::unique_ptr<IRenderContext> RenderFactory_Cairo::CreateRenderContext() {
   return context;
 }
 
+std::unique_ptr<IRenderFactory> CreateRenderFactory(const IRenderResources* resources) {
+  return std::make_unique<RenderFactory_Cairo>(resources);
+}
+
 }  // namespace ui

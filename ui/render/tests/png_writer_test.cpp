@@ -5,14 +5,13 @@
 
 #include "ui/render/image_decoder.h"
 #include "ui/render/png_writer.h"
-#include "ui/render/cairo/render_factory_cairo.h"
+#include "ui/render/render_context.h"
 
 namespace ui {
 namespace {
 
 TEST(PngWriterTest, WrittenPictureDecodesToTheSamePixels) {
-  RenderFactory_Cairo factory;
-  auto context = factory.CreateRenderContext();
+  auto context = CreateRenderFactory()->CreateRenderContext();
   context->Resize(5, 4);
   context->Clear();
   context->FillRect({1, 1, 4, 3}, 0xFF2080C0);
@@ -37,8 +36,7 @@ TEST(PngWriterTest, WrittenPictureDecodesToTheSamePixels) {
 }
 
 TEST(PngWriterTest, EmptyContextOrBadPathFails) {
-  RenderFactory_Cairo factory;
-  auto context = factory.CreateRenderContext();
+  auto context = CreateRenderFactory()->CreateRenderContext();
   EXPECT_FALSE(WritePng(*context, "/tmp/lumora_never_written.png"));
   context->Resize(2, 2);
   EXPECT_FALSE(WritePng(*context, "/nonexistent-folder/x.png"));

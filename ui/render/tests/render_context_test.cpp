@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ui/render/image_info.h"
-#include "ui/render/cairo/render_factory_cairo.h"
+#include "ui/render/render_context.h"
 #include "ui/render/tests/pixels.h"
 #include "ui/resources/global_resources.h"
 
@@ -25,7 +25,6 @@ std::unique_ptr<ImageFrame> MakeFrame(int width, int height, const std::function
     auto* row = reinterpret_cast<uint32_t*>(frame->data() + y * frame->stride());
     for (int x = 0; x < width; ++x) row[x] = colour(x, y);
   }
-  frame->MarkDirty();
   return frame;
 }
 
@@ -34,7 +33,7 @@ class RenderContextTest : public ::testing::Test {
   void SetUp() override { Resize(40, 40); }
   void TearDown() override { GlobalResources::Instance().Reset(); }
   void Resize(int width, int height) {
-    context_ = factory_.CreateRenderContext();
+    context_ = factory_->CreateRenderContext();
     context_->Resize(width, height);
   }
   void SetScale(int percent) {
@@ -43,7 +42,7 @@ class RenderContextTest : public ::testing::Test {
   }
   uint32_t At(int x, int y) { return PixelAt(*context_, x, y); }
 
-  RenderFactory_Cairo factory_{GlobalResources::Instance().RenderResources()};
+  std::unique_ptr<IRenderFactory> factory_ = CreateRenderFactory(GlobalResources::Instance().RenderResources());
   std::unique_ptr<IRenderContext> context_;
 };
 
@@ -306,7 +305,7 @@ TEST_F(RenderContextTest, OriginOffsetsAddUpAndClipsStayOnTheDevice) {
 }
 
 TEST_F(RenderContextTest, OffscreenTargetBlendsAtAPlaceWithAlpha) {
-  auto offscreen = factory_.CreateRenderContext();
+  auto offscreen = factory_->CreateRenderContext();
   EXPECT_EQ(offscreen->GetSize(), (UiSize{0, 0}));
   EXPECT_TRUE(offscreen->Resize(4, 3));
   offscreen->FillRect({0, 0, 4, 3}, kRed);

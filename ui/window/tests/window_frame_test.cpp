@@ -39,7 +39,7 @@ TEST_F(WindowTest, PutImageKeepsShadowCornersTransparentAndContentOpaque) {
       << std::hex << ScreenPixel(inside.x, inside.y);
   const UiRect r = window->GetWindowRect();
   Screenshot({r.left - 10, r.top - 10, r.right + 10, r.bottom + 10},
-             platform::HasCompositor() ? "window-test-compositor.png" : "window-test.png");
+             platform::WindowsCanBeTranslucent() ? "window-test-compositor.png" : "window-test.png");
 }
 
 TEST_F(WindowTest, HoverRepaintsOnlyTheButton) {
@@ -122,10 +122,7 @@ TEST_F(WindowTest, MaximiseCollapsesTheShadowAndRestoreBringsItBack) {
     const int hit = window->HitTest(p);
     EXPECT_TRUE(hit < platform::kHtLeft || hit > platform::kHtBottomRight) << hit;
   }
-  if (platform::HasWindowManager()) {
-    const std::vector<std::string> state = NetWmState(window->GetHWND());
-    EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT"), state.end());
-  }
+  EXPECT_TRUE(ServerShowsMaximized(window->GetHWND()));
 
   ASSERT_TRUE(PumpUntil([&] { return window->FindControl(std::u16string_view(u"restorebtn"))->GetAlpha() == 255; }));
   MoveTo(ScreenOf(window, "restorebtn"));

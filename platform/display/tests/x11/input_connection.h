@@ -1,0 +1,20 @@
+#pragma once
+
+// GoogleTest before Xlib: Xlib defines None and Bool as macros.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include "platform/display/tests/display_fixture.h"
+
+namespace platform::testing {
+
+// The test's own X connection: XTest input and read-back.
+struct InputConnection {
+  ::Display* display = nullptr;
+};
+
+// The X window behind a handle.
+inline ::Window XWindowOf(WindowHandle window) { return static_cast<::Window>(NativeWindowHandle(window)); }
+
+}  // namespace platform::testing
