@@ -26,7 +26,7 @@ struct TextLayoutOptions {
   bool password = false;       // every character shows as one bullet
 };
 
-// One laid-out text over Pango, in pixels from the layout's top-left.
+// One laid-out text, in pixels from the layout's top-left.
 class TextLayout {
  public:
   TextLayout();

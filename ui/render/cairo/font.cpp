@@ -7,17 +7,6 @@
 
 namespace ui {
 
-std::unique_ptr<Font> Font::Create(const std::u16string& face, int pixel_size, bool bold, bool underline,
-                                   bool italic) {
-  if (face.empty() || pixel_size < 1) return nullptr;
-  return std::unique_ptr<Font>(new Font(face, pixel_size, bold, underline, italic));
-}
-
-const Font& Font::Default() {
-  static const Font* font = new Font(kSystemUiFontFace, 12, false, false, false);
-  return *font;
-}
-
 Font::Font(const std::u16string& face, int pixel_size, bool bold, bool underline, bool italic)
     : face_(face),
       pixel_size_(pixel_size),

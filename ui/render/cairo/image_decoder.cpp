@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace ui {
@@ -149,14 +147,6 @@ std::unique_ptr<ImageInfo> DecodeImage(const uint8_t* data, size_t size) {
   }
   g_object_unref(loader);
   return info;
-}
-
-std::unique_ptr<ImageInfo> DecodeImageFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return nullptr;
-  return DecodeImage(bytes.data(), bytes.size());
 }
 
 }  // namespace ui

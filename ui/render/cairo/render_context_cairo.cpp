@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "ui/render/bgra_pixels.h"
 #include "ui/render/font.h"
 #include "ui/render/image_info.h"
+#include "ui/render/nine_grid.h"
 #include "ui/render/render_resources.h"
 #include "ui/render/cairo/text_engine.h"
 
@@ -79,14 +81,8 @@ UiSize RenderContext_Cairo::GetSize() const { return {width_, height_}; }
 void RenderContext_Cairo::Clear() { ClearRect({0, 0, width_, height_}); }
 
 void RenderContext_Cairo::ClearRect(const UiRect& rect) {
-  const UiRect r = rect.Intersect({0, 0, width_, height_});
-  if (r.IsEmpty()) return;
-  cairo_surface_flush(surface_);
-  uint8_t* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  for (int y = r.top; y < r.bottom; ++y)
-    std::memset(data + static_cast<ptrdiff_t>(y) * stride + r.left * 4, 0, static_cast<size_t>(r.Width()) * 4);
-  cairo_surface_mark_dirty(surface_);
+  BgraPixels{GetBits(), GetStride(), GetSize()}.Clear(rect);
+  MarkBitsDirty();
 }
 
 uint8_t* RenderContext_Cairo::GetBits() {
@@ -102,24 +98,7 @@ void RenderContext_Cairo::MarkBitsDirty() {
 }
 
 void RenderContext_Cairo::RestoreAlpha(const UiRect& rect, const UiRect& corner, uint8_t key_alpha) {
-  const UiRect r = rect.Intersect({0, 0, width_, height_});
-  if (r.IsEmpty()) return;
-  auto in_corner = [&](int x, int y) {
-    const bool left = x < corner.left, right = x >= width_ - corner.right;
-    const bool top = y < corner.top, bottom = y >= height_ - corner.bottom;
-    return (top && (left || right)) || (bottom && (left || right));
-  };
-  uint8_t* data = GetBits();
-  const int stride = GetStride();
-  for (int y = r.top; y < r.bottom; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int x = r.left; x < r.right; ++x) {
-      if (in_corner(x, y)) continue;
-      const uint32_t alpha = row[x] >> 24;
-      const uint32_t restored = (key_alpha != 0 && alpha == key_alpha) ? 0 : 255;
-      row[x] = (row[x] & 0x00FFFFFF) | (restored << 24);
-    }
-  }
+  BgraPixels{GetBits(), GetStride(), GetSize()}.RestoreAlpha(rect, corner, key_alpha);
   MarkBitsDirty();
 }
 
@@ -253,51 +232,8 @@ void RenderContext_Cairo::DrawImage(const UiRect& paint_rect, const ImageFrame* 
     return;
   }
 
-  auto piece = [&](const UiRect& s, const UiRect& d) {
-    if (Meets(d, paint_rect)) DrawPiece(picture, s, d, opacity);
-  };
-
-  // Pass 1: the middle, stretched or tiled.
-  const UiRect sm{src.left + sc.left, src.top + sc.top, src.right - sc.right, src.bottom - sc.bottom};
-  const UiRect dm{dest.left + dc.left, dest.top + dc.top, dest.right - dc.right, dest.bottom - dc.bottom};
-  if (!sm.IsEmpty() && !dm.IsEmpty() && Meets(dm, paint_rect)) {
-    const int sw = sm.Width(), sh = sm.Height();
-    if (xtiled && ytiled) {
-      for (int y = dm.top; y < dm.bottom; y += sh) {
-        const int h = std::min(sh, dm.bottom - y);
-        for (int x = dm.left; x < dm.right; x += sw) {
-          const int w = std::min(sw, dm.right - x);
-          piece({sm.left, sm.top, sm.left + w, sm.top + h}, {x, y, x + w, y + h});
-        }
-      }
-    } else if (xtiled) {
-      for (int x = dm.left; x < dm.right; x += sw) {
-        const int w = std::min(sw, dm.right - x);
-        piece({sm.left, sm.top, sm.left + w, sm.bottom}, {x, dm.top, x + w, dm.bottom});
-      }
-    } else if (ytiled) {
-      for (int y = dm.top; y < dm.bottom; y += sh) {
-        const int h = std::min(sh, dm.bottom - y);
-        piece({sm.left, sm.top, sm.right, sm.top + h}, {dm.left, y, dm.right, y + h});
-      }
-    } else {
-      DrawPiece(picture, sm, dm, opacity);
-    }
-  }
-
-  // Pass 2: corners and edges, top row first.
-  if (sc.left > 0 && sc.top > 0)
-    piece({src.left, src.top, sm.left, sm.top}, {dest.left, dest.top, dm.left, dm.top});
-  if (sc.top > 0) piece({sm.left, src.top, sm.right, sm.top}, {dm.left, dest.top, dm.right, dm.top});
-  if (sc.right > 0 && sc.top > 0)
-    piece({sm.right, src.top, src.right, sm.top}, {dm.right, dest.top, dest.right, dm.top});
-  if (sc.left > 0) piece({src.left, sm.top, sm.left, sm.bottom}, {dest.left, dm.top, dm.left, dm.bottom});
-  if (sc.right > 0) piece({sm.right, sm.top, src.right, sm.bottom}, {dm.right, dm.top, dest.right, dm.bottom});
-  if (sc.left > 0 && sc.bottom > 0)
-    piece({src.left, sm.bottom, sm.left, src.bottom}, {dest.left, dm.bottom, dm.left, dest.bottom});
-  if (sc.bottom > 0) piece({sm.left, sm.bottom, sm.right, src.bottom}, {dm.left, dm.bottom, dm.right, dest.bottom});
-  if (sc.right > 0 && sc.bottom > 0)
-    piece({sm.right, sm.bottom, src.right, src.bottom}, {dm.right, dm.bottom, dest.right, dest.bottom});
+  ForEachNineGridPiece(paint_rect, src, dest, sc, dc, xtiled, ytiled,
+                       [&](const UiRect& from, const UiRect& to) { DrawPiece(picture, from, to, opacity); });
   cairo_surface_destroy(picture);
 }
 

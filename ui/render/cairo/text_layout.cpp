@@ -8,6 +8,7 @@
 
 #include "platform/utf.h"
 #include "ui/render/font.h"
+#include "ui/render/paragraph_list.h"
 #include "ui/render/cairo/render_context_cairo.h"
 #include "ui/render/cairo/text_engine.h"
 
@@ -91,6 +92,10 @@ struct TextLayout::Paragraph {
     return pango_layout_get_log_attrs_readonly(Layout(), &count);
   }
   size_t CpOf(size_t local) const { return cp_of_index[std::min(local, length())]; }
+  // The marks the caret and word moves read (see paragraph_list.h).
+  bool IsCursorStop(size_t k) const { return Attrs()[k].is_cursor_position; }
+  bool IsWordStart(size_t k) const { return Attrs()[k].is_word_start; }
+  bool IsWordEnd(size_t k) const { return Attrs()[k].is_word_end; }
   int ByteOf(size_t local) const { return cp_byte[CpOf(local)]; }
   size_t CodePointOfByte(int byte) const {
     auto it = std::upper_bound(cp_byte.begin(), cp_byte.end(), byte);
@@ -180,35 +185,9 @@ TextLayout::TextLayout() = default;
 TextLayout::~TextLayout() = default;
 
 void TextLayout::Set(std::u16string_view text, const TextLayoutOptions& options) {
-  std::vector<std::u16string_view> pieces;
-  if (options.multi_line) {
-    size_t from = 0;
-    for (size_t at = text.find(u'\n'); at != std::u16string_view::npos; at = text.find(u'\n', from)) {
-      pieces.push_back(text.substr(from, at - from));
-      from = at + 1;
-    }
-    pieces.push_back(text.substr(from));
-  } else {
-    pieces.push_back(text);
-  }
-
+  const std::vector<std::u16string_view> pieces = SplitParagraphs(text, options.multi_line);
   // Paragraphs equal at the start and at the end keep their layouts.
-  std::vector<std::unique_ptr<Paragraph>> old = std::move(paragraphs_);
-  paragraphs_.clear();
-  paragraphs_.resize(pieces.size());
-  if (SameLook(options, options_)) {
-    size_t head = 0;
-    while (head < old.size() && head < pieces.size() && old[head]->text == pieces[head]) {
-      paragraphs_[head] = std::move(old[head]);
-      ++head;
-    }
-    size_t tail = 0;
-    while (tail < old.size() - head && tail < pieces.size() - head &&
-           old[old.size() - 1 - tail]->text == pieces[pieces.size() - 1 - tail]) {
-      paragraphs_[pieces.size() - 1 - tail] = std::move(old[old.size() - 1 - tail]);
-      ++tail;
-    }
-  }
+  paragraphs_ = KeepUnchangedParagraphs(std::move(paragraphs_), pieces, SameLook(options, options_));
   options_ = options;
   size_t start = 0;
   int top = 0;
@@ -245,11 +224,8 @@ void TextLayout::Set(std::u16string_view text, const TextLayoutOptions& options)
 }
 
 TextLayout::Place TextLayout::Locate(size_t index) const {
-  index = std::min(index, length_);
-  auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), index,
-                             [](size_t i, const std::unique_ptr<Paragraph>& p) { return i < p->start; });
-  const size_t paragraph = it == paragraphs_.begin() ? 0 : static_cast<size_t>(it - paragraphs_.begin() - 1);
-  return {paragraph, index - paragraphs_[paragraph]->start};
+  const ParagraphPlace at = LocateIn(paragraphs_, index, length_);
+  return {at.paragraph, at.local};
 }
 
 size_t TextLayout::Global(size_t paragraph, size_t local) const { return paragraphs_[paragraph]->start + local; }
@@ -295,25 +271,9 @@ size_t TextLayout::HitTest(UiPoint point) const {
   return Global(paragraph, p.IndexOfHit(byte, trailing));
 }
 
-size_t TextLayout::NextCursor(size_t index) const {
-  const Place at = Locate(index);
-  const Paragraph& p = *paragraphs_[at.paragraph];
-  if (at.local >= p.length()) return at.paragraph + 1 < paragraphs_.size() ? Global(at.paragraph + 1, 0) : length_;
-  const PangoLogAttr* attrs = p.Attrs();
-  size_t k = p.CpOf(at.local) + 1;
-  while (k < p.last_cp() && !attrs[k].is_cursor_position) ++k;
-  return Global(at.paragraph, p.cp_index[std::min(k, p.last_cp())]);
-}
+size_t TextLayout::NextCursor(size_t index) const { return NextCursorIn(paragraphs_, index, length_); }
 
-size_t TextLayout::PrevCursor(size_t index) const {
-  const Place at = Locate(index);
-  const Paragraph& p = *paragraphs_[at.paragraph];
-  if (at.local == 0) return at.paragraph > 0 ? p.start - 1 : 0;  // to the end of the line before
-  const PangoLogAttr* attrs = p.Attrs();
-  size_t k = p.CpOf(at.local) - 1;
-  while (k > 0 && !attrs[k].is_cursor_position) --k;
-  return Global(at.paragraph, p.cp_index[k]);
-}
+size_t TextLayout::PrevCursor(size_t index) const { return PrevCursorIn(paragraphs_, index, length_); }
 
 size_t TextLayout::MoveVisually(size_t index, bool right) const {
   const Place at = Locate(index);
@@ -326,63 +286,12 @@ size_t TextLayout::MoveVisually(size_t index, bool right) const {
   return Global(at.paragraph, p.IndexOfHit(byte, trailing));
 }
 
-size_t TextLayout::NextWordEnd(size_t index) const {
-  Place at = Locate(index);
-  size_t k = paragraphs_[at.paragraph]->CpOf(at.local);
-  if (k == paragraphs_[at.paragraph]->last_cp()) {  // step over the line break
-    if (at.paragraph + 1 >= paragraphs_.size()) return length_;
-    ++at.paragraph;
-    k = 0;
-  }
-  const Paragraph& p = *paragraphs_[at.paragraph];
-  const PangoLogAttr* attrs = p.Attrs();
-  ++k;
-  while (k < p.last_cp() && !attrs[k].is_word_end) ++k;
-  return Global(at.paragraph, p.cp_index[std::min(k, p.last_cp())]);
-}
+size_t TextLayout::NextWordEnd(size_t index) const { return NextWordEndIn(paragraphs_, index, length_); }
 
-size_t TextLayout::PrevWordStart(size_t index) const {
-  Place at = Locate(index);
-  size_t k = paragraphs_[at.paragraph]->CpOf(at.local);
-  if (k == 0) {  // step over the line break
-    if (at.paragraph == 0) return 0;
-    --at.paragraph;
-    k = paragraphs_[at.paragraph]->last_cp();
-  }
-  const Paragraph& p = *paragraphs_[at.paragraph];
-  if (k == 0) return Global(at.paragraph, 0);
-  const PangoLogAttr* attrs = p.Attrs();
-  --k;
-  while (k > 0 && !attrs[k].is_word_start) --k;
-  return Global(at.paragraph, p.cp_index[k]);
-}
+size_t TextLayout::PrevWordStart(size_t index) const { return PrevWordStartIn(paragraphs_, index, length_); }
 
 void TextLayout::WordAt(size_t index, size_t* start, size_t* end) const {
-  const Place at = Locate(index);
-  const Paragraph& p = *paragraphs_[at.paragraph];
-  const PangoLogAttr* attrs = p.Attrs();
-  size_t k = p.CpOf(at.local);
-  // Inside a word when the nearest boundary before is a start, not an end.
-  auto inside = [&](size_t here) {
-    if (attrs[here].is_word_start) return true;
-    for (size_t j = here; j-- > 0;) {
-      if (attrs[j].is_word_end && !attrs[j].is_word_start) return false;
-      if (attrs[j].is_word_start) return !attrs[here].is_word_end;
-    }
-    return false;
-  };
-  // A click right after a word's last character takes that word.
-  if (!inside(k) && k > 0 && attrs[k].is_word_end) --k;
-  if (!inside(k)) {
-    *start = *end = Global(at.paragraph, p.cp_index[k]);
-    return;
-  }
-  size_t first = k;
-  while (first > 0 && !attrs[first].is_word_start) --first;
-  size_t last = k + 1;
-  while (last < p.last_cp() && !attrs[last].is_word_end) ++last;
-  *start = Global(at.paragraph, p.cp_index[first]);
-  *end = Global(at.paragraph, p.cp_index[std::min(last, p.last_cp())]);
+  WordAtIn(paragraphs_, index, length_, start, end);
 }
 
 size_t TextLayout::LineStart(size_t index) const {

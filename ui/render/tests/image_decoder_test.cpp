@@ -1,13 +1,15 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ui/render/image_decoder.h"
+#include "ui/render/png_writer.h"
+#include "ui/render/render_context.h"
 
 namespace ui {
 namespace {
@@ -16,26 +18,24 @@ uint32_t FramePixel(const ImageFrame& frame, int x, int y) {
   return reinterpret_cast<const uint32_t*>(frame.data() + y * frame.stride())[x];
 }
 
-// A 3 x 2 PNG: opaque red, half-transparent green, transparent, then blue row.
+// A 3 x 2 PNG: opaque red, half-transparent green, transparent, then blue
+// row, written by the render back end's own PNG writer.
 std::vector<uint8_t> MakePng() {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
-  auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
-  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  auto context = CreateRenderFactory()->CreateRenderContext();
+  context->Resize(3, 2);
+  auto* pixels = reinterpret_cast<uint32_t*>(context->GetBits());
+  const int stride = context->GetStride() / 4;
   pixels[0] = 0xFFFF0000;
   pixels[1] = 0x80008000;  // premultiplied: green 0x80 at alpha 0x80
   pixels[2] = 0;
   for (int x = 0; x < 3; ++x) pixels[stride + x] = 0xFF0000FF;
-  cairo_surface_mark_dirty(surface);
-  std::vector<uint8_t> bytes;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        auto* out = static_cast<std::vector<uint8_t>*>(closure);
-        out->insert(out->end(), data, data + length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(surface);
+  context->MarkBitsDirty();
+  const auto path = std::filesystem::temp_directory_path() / "lumora-render-made.png";
+  EXPECT_TRUE(WritePng(*context, path.string()));
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  file.close();
+  std::filesystem::remove(path);
   return bytes;
 }
 
