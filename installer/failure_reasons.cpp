@@ -24,6 +24,9 @@ std::u16string GetSystemErrorText(int32_t code) {
 }
 
 std::u16string DownloadFailureReason(const InstallJobClient& client) {
+  if (client.DownloadResultCode == platform::kEFileTooLarge) {
+    return u"The server sent more than 403.5 MiB; the download was stopped and removed.";
+  }
   std::u16string text = GetSystemErrorText(client.DownloadResultCode);
   if (client.DownloadResultCode == platform::kEDiskFull && client.DownloadFolderError != 0) {
     text += u" No download folder has 403.5 MiB free.";

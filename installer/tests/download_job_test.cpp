@@ -106,6 +106,10 @@ TEST_F(DownloadJobTest, FaultMatrix) {
       EXPECT_EQ(engine.DownloadResultCode, c.result_code);
       if (c.result != 0) {
         EXPECT_FALSE(DownloadFailureReason(engine).empty());
+        if (c.result_code == platform::kEFileTooLarge) {
+          EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)),
+                    "The server sent more than 403.5 MiB; the download was stopped and removed.");
+        }
         EXPECT_FALSE(fs::exists(folder / "zorvlumoraInstaller.exe")) << "a failed job leaves no file";
       }
       engine.FlushReports();
