@@ -174,6 +174,7 @@ void Window::Close(uint32_t result) {
     modal_ = false;
   }
   if (!platform::IsWindow(hwnd_)) return;
+  closing_ = true;
   if (!root_) {
     platform::PostMessage(hwnd_, platform::kClose, result, 0);
     return;

@@ -81,8 +81,10 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   virtual WindowHandle Create(WindowHandle parent, std::u16string_view title, uint32_t style, uint32_t ex_style,
                               bool layered = true, const UiRect& rect = {});
   // Fades the content out and posts the close 300 ms later (at once when
-  // there is nothing to fade).
+  // there is nothing to fade). From then on the window ignores user input.
   virtual void Close(uint32_t result = 1);
+  // Whether Close was called: the window is fading out and takes no input.
+  bool IsClosing() const { return closing_; }
   virtual void Show(bool show = true, bool take_focus = true);
   // After the native window's last message.
   virtual void OnWindowDestroyed(WindowHandle window);
@@ -215,6 +217,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   bool first_layout_pending_ = true;
   ShadowRecord shadow_;
   bool modal_ = false;
+  bool closing_ = false;
 
  private:
   bool Dispatch(uint32_t message, WParam wparam, LParam lparam, LResult* result);

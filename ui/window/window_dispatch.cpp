@@ -14,6 +14,14 @@ UiPoint PointOf(LParam lparam) { return {platform::PointParamX(lparam), platform
 
 constexpr uint32_t kHoverTimeMs = 400;
 
+// Keys, characters, composition, pointer moves, buttons, the wheel and hover.
+bool IsUserInput(uint32_t message) {
+  return (message >= platform::kKeyDown && message <= platform::kKeyLast) ||
+         message == platform::kImeStartComposition || message == platform::kImeEndComposition ||
+         (message >= platform::kMouseMove && message <= platform::kMouseLast) ||
+         message == platform::kMouseHover || message == platform::kContextMenu;
+}
+
 }  // namespace
 
 LResult Window::HandleMessage(uint32_t message, WParam wparam, LParam lparam) {
@@ -25,6 +33,12 @@ LResult Window::HandleMessage(uint32_t message, WParam wparam, LParam lparam) {
 
 // Returns whether the message was handled; *result is its answer then.
 bool Window::Dispatch(uint32_t message, WParam wparam, LParam lparam, LResult* result) {
+  if (closing_ && IsUserInput(message)) {
+    // A closing window has given its answer: a second click during the fade
+    // must not act again (start a program twice, answer twice).
+    *result = 0;
+    return true;
+  }
   for (IUIMessageFilter* filter : std::vector<IUIMessageFilter*>(filters_)) {
     bool handled = false;
     const LResult answer = filter->MessageHandler(message, wparam, lparam, &handled);
