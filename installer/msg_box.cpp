@@ -79,8 +79,10 @@ bool MsgBox::OnClicked(ui::EventArgs* event) {
   const std::u16string name = event->sender ? event->sender->GetName() : std::u16string();
   if (name == u"btn_yes") {
     EndMsgBox(kMsgBoxYes);
-  } else if (name == u"btn_no" || name == u"closebtn") {
+  } else if (name == u"btn_no") {
     EndMsgBox(kMsgBoxNo);
+  } else if (name == u"closebtn") {
+    EndMsgBox(kMsgBoxDismissed);
   }
   return true;
 }
@@ -97,7 +99,7 @@ platform::LResult MsgBox::OnClose(uint32_t message, platform::WParam wparam, pla
   // manager's close) answers like the close button, so the owner is enabled
   // again and the caller gets its one answer.
   ReleaseOwner();
-  PostAnswer(kMsgBoxNo);
+  PostAnswer(kMsgBoxDismissed);
   return WindowImplBase::OnClose(message, wparam, lparam, handled);
 }
 

@@ -10,8 +10,10 @@
 #include "ui/controls/rich_edit.h"
 #include "ui/window/window_impl_base.h"
 
-// The answer of the installer's question box.
-enum MsgBoxRet : int32_t { kMsgBoxYes = 0, kMsgBoxNo = 1 };
+// The answer of the installer's question box. Dismissing the box (its close
+// button, a close request) is no answer to the question, so it is told apart
+// from the second button: a caller never takes it for a choice.
+enum MsgBoxRet : int32_t { kMsgBoxYes = 0, kMsgBoxNo = 1, kMsgBoxDismissed = 2 };
 using MsgBoxCallback = std::function<void(MsgBoxRet)>;
 
 // The installer's own question box over "msgbox/msgbox.xml": a title, a text
@@ -59,8 +61,8 @@ class MsgBox : public ui::WindowImplBase {
 // Shows a question box over `parent` and returns at once; the parent is
 // disabled until the box closes. The answer comes later through `callback`,
 // posted to the UI thread after the box has begun to close: yes (0) for
-// "btn_yes", no (1) for "btn_no", "closebtn" or a close request of the
-// window itself. Each *_is_id makes its text a language-string id. When the
+// "btn_yes", no (1) for "btn_no", dismissed (2) for "closebtn" or a close
+// request of the window itself. Each *_is_id makes its text a language-string id. When the
 // box cannot be created nothing is shown and the callback is never called.
 void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, const std::u16string& content,
                 bool content_is_id, const std::u16string& title, bool title_is_id, const std::u16string& yes,

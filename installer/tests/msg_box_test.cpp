@@ -179,8 +179,8 @@ TEST_F(MsgBoxTest, EachWayOfAnsweringDeliversOneAnswerAndFreesTheOwner) {
   };
   const Case cases[] = {{"yes", u"btn_yes", kMsgBoxYes},
                         {"no", u"btn_no", kMsgBoxNo},
-                        {"close button", u"closebtn", kMsgBoxNo},
-                        {"Alt+F4", nullptr, kMsgBoxNo}};
+                        {"close button", u"closebtn", kMsgBoxDismissed},
+                        {"Alt+F4", nullptr, kMsgBoxDismissed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
     Scene scene;
