@@ -5,6 +5,7 @@
 #include "platform/diagnostics_log.h"
 #include "platform/display/message_box.h"
 #include "platform/messages/window_messages.h"
+#include "platform/registry_key.h"
 #include "platform/single_instance.h"
 #include "platform/utf.h"
 #include "tasks/thread_id.h"
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr char kInstanceLockName[] = "zorvLumoraInstaller";
+// The UI thread never waits on a locked registry store longer than this: a
+// read then finds nothing and a write is retried on the misc thread.
+constexpr int kUiRegistryLockWaitMs = 100;
 
 }  // namespace
 
@@ -44,6 +48,7 @@ void MainThread::Init() {
     return;
   }
   nbase::ThreadManager::RegisterThread(nbase::kThreadUI);
+  platform::SetRegistryLockWaitForThisThread(kUiRegistryLockWaitMs);
   misc_thread_ = std::make_unique<MiscThread>("Global Misc Thread", nbase::kThreadGlobalMisc);
   misc_thread_->StartWithLoop(nbase::MessageLoop::kDefaultMessageLoop);
   http_thread_ = std::make_unique<MiscThread>("http Thread", nbase::kThreadHttp);

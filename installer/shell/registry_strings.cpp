@@ -1,5 +1,7 @@
 #include "installer/shell/registry_strings.h"
 
+#include "installer/shell/registry_write_retry.h"
+#include "platform/diagnostics_log.h"
 #include "platform/registry_key.h"
 #include "platform/posix/registry_store.h"
 #include "platform/utf.h"
@@ -19,10 +21,12 @@ platform::RegistryStore UserStore() {
 
 std::u16string ReadRegString(const std::u16string& key_path, const std::u16string& name) {
   std::string value;
-  if (UserStore().ReadString(platform::Utf16ToUtf8(key_path), platform::Utf16ToUtf8(name), &value) !=
-      platform::RegStatus::kOk) {
-    return {};
+  const platform::RegStatus status =
+      UserStore().ReadString(platform::Utf16ToUtf8(key_path), platform::Utf16ToUtf8(name), &value);
+  if (status == platform::RegStatus::kBusy) {
+    platform::LogDiagnostic("registry: store locked, not read: ", platform::Utf16ToUtf8(name));
   }
+  if (status != platform::RegStatus::kOk) return {};
   std::u16string text = platform::Utf8ToUtf16(value);
   if (text.size() >= kReadBufferUnits) return {};
   // The value is read as a zero-terminated text.
@@ -33,5 +37,6 @@ int WriteRegString(const std::u16string& key_path, const std::u16string& name,
                    const std::u16string& text) {
   const platform::RegStatus status = UserStore().WriteString(
       platform::Utf16ToUtf8(key_path), platform::Utf16ToUtf8(name), platform::Utf16ToUtf8(text), true);
+  if (status == platform::RegStatus::kBusy) RetryRegistryWriteLater(key_path, name, text);
   return status == platform::RegStatus::kOk ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace platform {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+thread_local int t_lock_wait_ms = kBusyTimeoutMs;
 constexpr size_t kMaxKeyNameChars = 255;
 constexpr int64_t kRootId = 0;
 
@@ -144,7 +146,7 @@ bool FileIsSound(const std::string& file) {
   if (!s.Check(sqlite3_open_v2(file.c_str(), &s.db(), SQLITE_OPEN_READONLY, nullptr))) {
     return !IsDamage(s.error());
   }
-  sqlite3_busy_timeout(s.db(), kBusyTimeoutMs);
+  sqlite3_busy_timeout(s.db(), t_lock_wait_ms);
   Statement check(s, "PRAGMA quick_check(1)");
   if (check.Step()) return check.Text(0) == "ok";
   return !IsDamage(s.error());  // a store that is only busy or unreadable stays where it is
@@ -192,6 +194,7 @@ bool SetAsideDamagedStore(const std::string& file) {
 
 RegStatus MapFailure(int rc, bool write) {
   int primary = rc & 0xFF;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return RegStatus::kBusy;
   if (write && (primary == SQLITE_READONLY || primary == SQLITE_PERM ||
                 primary == SQLITE_CANTOPEN || primary == SQLITE_AUTH)) {
     return RegStatus::kAccessDenied;
@@ -210,7 +213,7 @@ bool Begin(const std::string& file, bool write, Session& s) {
   const char* name = (write || exists) ? file.c_str() : ":memory:";
   int flags = SQLITE_OPEN_READWRITE | (write ? SQLITE_OPEN_CREATE : 0);
   if (!s.Check(sqlite3_open_v2(name, &s.db(), flags, nullptr))) return false;
-  sqlite3_busy_timeout(s.db(), kBusyTimeoutMs);
+  sqlite3_busy_timeout(s.db(), t_lock_wait_ms);
   if (!s.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) return false;
   {
     Statement check(s, "PRAGMA quick_check(1)");
@@ -307,6 +310,9 @@ RegStatus WithKey(const std::string& file, std::string_view key, bool write, boo
 }
 
 }  // namespace
+
+void SetRegistryLockWaitForThisThread(int milliseconds) { t_lock_wait_ms = std::max(0, milliseconds); }
+int RegistryLockWaitForThisThread() { return t_lock_wait_ms; }
 
 std::string FoldRegistryName(std::string_view name) {
   locale_t locale = FoldingLocale();

@@ -20,7 +20,9 @@
 //
 // Every write is one transaction: a crash leaves the store as it was before the
 // write or after it, never half-way. Several processes may use one store at once;
-// a writer waits for another (up to ten seconds) and nothing is lost. A store
+// a call waits for another process's lock (up to ten seconds, or the calling
+// thread's own limit, see SetRegistryLockWaitForThisThread) and then fails with
+// kBusy, changing nothing. A store
 // file that turns out to be damaged is renamed to "<file>.corrupt-<time>", a
 // line on stderr says so, and a fresh store takes its place; the call is then
 // retried on the fresh store.
@@ -35,6 +37,7 @@ enum class RegStatus : int32_t {
   kNotFound = 2,         // key or value missing (ERROR_FILE_NOT_FOUND)
   kAccessDenied = 5,     // the store cannot be written (ERROR_ACCESS_DENIED)
   kInvalidName = 87,     // empty path component, or a key name over 255 bytes
+  kBusy = 170,           // another process holds the store locked longer than the wait (ERROR_BUSY)
   kStoreFailed = 1016,   // the store cannot be opened or read (ERROR_REGISTRY_IO_FAILED)
 };
 
@@ -64,6 +67,12 @@ class RegistryStore {
  private:
   std::string file_;
 };
+
+// How long store calls made on the calling thread wait for another process's
+// lock before failing with kBusy: ten seconds unless the thread sets its own
+// limit. A thread that must stay responsive (the UI thread) sets a short one.
+void SetRegistryLockWaitForThisThread(int milliseconds);
+int RegistryLockWaitForThisThread();
 
 // The folded form of a name under which the store compares it.
 std::string FoldRegistryName(std::string_view name);

@@ -73,6 +73,9 @@ int Report(RegStatus status, const std::string& file, const std::string& what) {
     case RegStatus::kAccessDenied:
       std::fprintf(stderr, "lumora-reg: cannot write the store %s (access denied)\n", file.c_str());
       return kExitFailed;
+    case RegStatus::kBusy:
+      std::fprintf(stderr, "lumora-reg: the store %s is locked by another process\n", file.c_str());
+      return kExitFailed;
     case RegStatus::kStoreFailed:
       break;
   }
