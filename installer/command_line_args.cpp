@@ -1,5 +1,7 @@
 #include "installer/command_line_args.h"
 
+#include <cstdio>
+
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/utf.h"
@@ -32,6 +34,47 @@ void CommandLineArgs::ParseArguments(const std::vector<std::string>& arguments) 
       table_[text.substr(0, colon)] = text.substr(colon + 1);
     }
   }
+}
+
+bool CommandLineArgs::SetArguments(const std::vector<std::string>& arguments, std::string* refused) {
+  table_.clear();
+  raw_text_.clear();
+  for (const std::string& argument : arguments) {
+    if (IsValidUtf8(argument)) continue;
+    if (refused) *refused = argument;
+    return false;
+  }
+  raw_text_ = JoinArguments(arguments);
+  ParseArguments(arguments);
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  char32_t code = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = platform::DecodeUtf8CodePoint(text, at, &code);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string EscapeInvalidUtf8(std::string_view text) {
+  std::string shown;
+  char32_t code = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = platform::DecodeUtf8CodePoint(text, at, &code);
+    if (length > 0) {
+      shown.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[at]));
+    shown += escaped;
+    ++at;
+  }
+  return shown;
 }
 
 std::u16string& CommandLineArgs::Get(const std::u16string& key) { return table_[key]; }

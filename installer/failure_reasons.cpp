@@ -1,8 +1,6 @@
 #include "installer/failure_reasons.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 
 #include "installer/download_worker.h"
 #include "installer/install_job_client.h"
@@ -23,37 +21,34 @@ std::u16string GetSystemErrorText(int32_t code) {
   return platform::Utf8ToUtf16(text);
 }
 
-std::u16string DownloadFailureReason(const InstallJobClient& client) {
-  if (client.DownloadResultCode == platform::kEFileTooLarge) {
+std::u16string DownloadFailureReason(const DownloadOutcome& outcome) {
+  if (outcome.result_code == platform::kEFileTooLarge) {
     return u"The server sent more than 403.5 MiB; the download was stopped and removed.";
   }
-  std::u16string text = GetSystemErrorText(client.DownloadResultCode);
-  if (client.DownloadResultCode == platform::kEDiskFull && client.DownloadFolderError != 0) {
+  std::u16string text = GetSystemErrorText(outcome.result_code);
+  if (outcome.result_code == platform::kEDiskFull && outcome.folder_error != 0) {
     text += u" No download folder has 403.5 MiB free.";
   }
   return text;
 }
 
-std::u16string SetupFailureReason(const InstallJobClient& client) {
-  const int32_t code = client.SetupExitCode;
+std::u16string SetupFailureReason(const platform::ProcessEnd& end) {
   std::string text;
-  if (!client.SetupStarted) {
-    switch (code) {
+  if (!end.Started()) {
+    switch (end.code) {
       case ENOENT: text = "The downloaded setup file is missing."; break;
       case EACCES: text = "The setup file may not be run."; break;
       case ENOEXEC:
         text = "No program to run Windows setups is installed (wine, or LUMORA_PE_RUNNER).";
         break;
-      default: text = "The setup could not be started: " + platform::SystemMessageText(code); break;
+      default: text = "The setup could not be started: " + platform::ProcessEndText(end); break;
     }
-  } else if (code == platform::kExitCodeUnavailable) {
-    text = "The setup's exit status could not be read.";
-  } else if (code > platform::kExitCodeSignalBase && code < platform::kExitCodeSignalBase + NSIG) {
-    int signal_number = code - platform::kExitCodeSignalBase;
-    text = "The setup was ended by signal " + std::to_string(signal_number) + " (" +
-           (sigdescr_np(signal_number) ? sigdescr_np(signal_number) : "unknown") + ").";
+  } else if (end.kind == platform::ProcessEnd::Kind::kExited) {
+    text = "The setup ended with error code " + std::to_string(end.code) + ".";
+  } else if (end.kind == platform::ProcessEnd::Kind::kEnded) {
+    text = "The setup was ended by " + platform::ProcessEndText(end) + ".";
   } else {
-    text = "The setup ended with error code " + std::to_string(code) + ".";
+    text = "The setup's exit status could not be read.";
   }
   return platform::Utf8ToUtf16(text);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class InstallJobClient;
+#include "installer/install_job_client.h"
 
 // The system's text for a result code, without line breaks: the download's
 // HRESULTs, errno values, and the installer's own kESetupFileRejected and
@@ -14,5 +14,5 @@ std::u16string GetSystemErrorText(int32_t code);
 // "失败原因：" + reason + "(下载)" / "(安装)". A setup exit status is never read
 // as an errno value: it says how the setup ended (exit code, signal) or why it
 // could not start (missing file, no runner for Windows programs).
-std::u16string DownloadFailureReason(const InstallJobClient& client);
-std::u16string SetupFailureReason(const InstallJobClient& client);
+std::u16string DownloadFailureReason(const DownloadOutcome& outcome);
+std::u16string SetupFailureReason(const platform::ProcessEnd& end);

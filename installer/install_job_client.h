@@ -4,33 +4,48 @@
 #include <memory>
 #include <string>
 
-#include "installer/installer_config.h"
+#include "platform/process.h"
 #include "tasks/weak_flag.h"
 
-// The side that starts the download and setup jobs and receives their results
-// (the main window). The jobs run on kThreadGlobalMisc: they read the
-// configuration, write the result fields, then post the matching On...Finished
-// to kThreadUI as a weak callback of JobWeakFlag(). The posting orders the
-// writes before the reads, so the fields need no lock; the owner does not change
-// the configuration while a job runs.
-class InstallJobClient : public InstallerConfig {
+// What a download job brought: a value the job fills on its own thread and
+// hands over whole to the UI thread.
+struct DownloadOutcome {
+  bool accepted = false;  // a setup file was accepted at setup_file_path
+  std::u16string setup_file_path;
+  // The last attempt's description ("URLDownloadToFile hr = ... size ...
+  // windows pop time = ...") and its code: the transfer's HRESULT, or
+  // kESetupFileRejected when the transfer succeeded but the file was no setup
+  // program, or the configuration's download folder error when nothing could
+  // be tried.
+  std::u16string error_text;
+  int32_t result_code = 0;
+  // The configuration's download folder error the job started with.
+  int32_t folder_error = 0;
+
+  // 0 when accepted, 1 when every attempt failed (the report's "ret").
+  int Result() const { return accepted ? 0 : 1; }
+};
+
+// What a setup job brought: how its last run ended.
+struct SetupOutcome {
+  platform::ProcessEnd end;
+  int failed_runs = 0;
+};
+
+// The side that starts the download, setup and product-closing jobs and
+// receives their results (the main window). A job takes a copy of everything
+// it needs when it is started on the UI thread, works on kThreadGlobalMisc
+// without touching its client, then posts its outcome to kThreadUI as a weak
+// callback of JobWeakFlag(): the client is only ever used on the UI thread,
+// and not at all once the flag has expired.
+class InstallJobClient {
  public:
   virtual ~InstallJobClient() = default;
 
-  // The flag whose owner's death drops the jobs and their results.
+  // The flag whose owner's death drops the jobs' results.
   virtual std::shared_ptr<nbase::WeakFlag> JobWeakFlag() = 0;
-  // result 0: a setup file was accepted at setup_file_path; 1: every attempt failed.
-  virtual void OnDownloadFinished(const std::u16string& setup_file_path, int result) = 0;
-  virtual void OnSetupFinished(int exit_code) = 0;
-
-  // The download's outcome: the last attempt's description ("URLDownloadToFile
-  // hr = ... size ... windows pop time = ...") and its code. The code is the
-  // transfer's HRESULT, or kESetupFileRejected when the transfer succeeded but
-  // the file was no setup program, or the configuration's DownloadFolderError.
-  std::u16string DownloadErrorText;
-  int32_t DownloadResultCode = 0;
-  // The last setup run: its exit code (or the errno of a failed start), and
-  // whether the program started at all.
-  int32_t SetupExitCode = 0;
-  bool SetupStarted = false;
+  virtual void OnDownloadFinished(const DownloadOutcome& outcome) = 0;
+  virtual void OnSetupFinished(const SetupOutcome& outcome) = 0;
+  // The product's processes were ended; `still_running` of them did not go in time.
+  virtual void OnProductClosed(int still_running) = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/diagnostics_log.h"
 #include "platform/display/folder_chooser.h"
+#include "platform/display/message_box.h"
 #include "platform/display/native_window.h"
 #include "platform/shell_open.h"
 #include "platform/utf.h"
@@ -171,6 +172,16 @@ void CMainWindow::ChooseInstallFolder() {
   const platform::FolderChoice choice = platform::ChooseFolder(GetHWND(), kFolderDialogTitle, start);
   platform::LogDiagnostic("folder choice ", choice.status, " ", choice.path);
   if (!choice.chosen || choice.path.empty()) return;
+  if (!IsValidUtf8(choice.path)) {
+    // Its name would change on the way to the setup and the registry: the
+    // product would land in another folder than the one chosen.
+    platform::LogDiagnostic("folder choice refused: not valid UTF-8: ", EscapeInvalidUtf8(choice.path));
+    platform::MessageBox(GetHWND(),
+                         "所选文件夹“" + EscapeInvalidUtf8(choice.path) +
+                             "”的名称含有无法识别的文字（不是有效的 UTF-8），不能作为安装路径。请另选一个文件夹。",
+                         "提示", platform::kMbOk | platform::kMbIconError);
+    return;
+  }
   InstallFolder = platform::Utf8ToUtf16(choice.path) + kProductSubFolder;
   if (install_folder_box_) install_folder_box_->SetText(InstallFolder);
 }
@@ -231,9 +242,9 @@ void CMainWindow::ShowSlowDownloadHint() {
 
 std::shared_ptr<nbase::WeakFlag> CMainWindow::JobWeakFlag() { return GetWeakFlag(); }
 
-void CMainWindow::StartDownload() { ::StartDownload(this); }
+void CMainWindow::StartDownload() { ::StartDownload(*this, this); }
 
-void CMainWindow::StartSetup() { ::StartSetup(this); }
+void CMainWindow::StartSetup() { ::StartSetup(*this, this); }
 
 void CMainWindow::LaunchProduct() {
   const std::string path = platform::Utf16ToUtf8(InstallFolder) + "/" + kProductExecutable;

@@ -5,6 +5,7 @@
 
 #include "installer/install_job_client.h"
 #include "installer/install_phase.h"
+#include "installer/installer_config.h"
 #include "ui/window/window_impl_base.h"
 
 namespace ui {
@@ -28,10 +29,9 @@ enum MsgBoxRet : int32_t;
 // retention), the download and setup jobs posted to the misc thread and their
 // results received back on the UI thread, the progress tick, the folder choice
 // and every way out of the program. Created once on the heap and never
-// deleted: its close handler ends the process. UI thread only, except the
-// configuration and result fields of InstallJobClient, which the jobs read and
-// fill on the misc thread before posting their results.
-class CMainWindow : public ui::WindowImplBase, public InstallJobClient {
+// deleted: its close handler ends the process. UI thread only: the jobs get
+// copies of the configuration and hand their outcomes back as values.
+class CMainWindow : public ui::WindowImplBase, public InstallerConfig, public InstallJobClient {
  public:
   CMainWindow();
   ~CMainWindow() override;
@@ -61,12 +61,13 @@ class CMainWindow : public ui::WindowImplBase, public InstallJobClient {
 
   // InstallJobClient: the jobs' results, posted to the UI thread as weak callbacks.
   std::shared_ptr<nbase::WeakFlag> JobWeakFlag() override;
-  void OnDownloadFinished(const std::u16string& setup_file_path, int result) override;
-  void OnSetupFinished(int exit_code) override;
+  void OnDownloadFinished(const DownloadOutcome& outcome) override;
+  void OnSetupFinished(const SetupOutcome& outcome) override;
+  void OnProductClosed(int still_running) override;
 
   void ShowInstallSuccess();
-  void ShowDownloadFailure(const std::u16string& error_text);
-  void ShowSetupFailure(const std::u16string& error_text);
+  void ShowDownloadFailure(const std::u16string& reason, const std::u16string& error_text);
+  void ShowSetupFailure(const std::u16string& reason, const std::u16string& error_text);
 
   // Ways out: the close button, the exit box after a failed setup, the exit page.
   void OnCloseButton();

@@ -1,9 +1,7 @@
 // The main window's side of the download and setup results: the running-product
 // question, the installed page and the failure pages.
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "installer/failure_reasons.h"
 #include "installer/install_progress.h"
@@ -13,6 +11,7 @@
 #include "installer/setup_worker.h"
 #include "installer/shell/registry_strings.h"
 #include "platform/diagnostics_log.h"
+#include "platform/process.h"
 #include "platform/utf.h"
 #include "reporting/report_event.h"
 #include "ui/controls/button.h"
@@ -27,34 +26,36 @@ std::u16string FailureReasonLine(const std::u16string& reason, const char16_t* s
 
 }  // namespace
 
-void CMainWindow::OnDownloadFinished(const std::u16string& setup_file_path, int result) {
-  platform::LogDiagnostic("download finished result=", result, " file=", platform::Utf16ToUtf8(setup_file_path));
-  if (result == 0) {
+void CMainWindow::OnDownloadFinished(const DownloadOutcome& outcome) {
+  platform::LogDiagnostic("download finished result=", outcome.Result(),
+                          " file=", platform::Utf16ToUtf8(outcome.setup_file_path));
+  if (outcome.accepted) {
     UpdateProgress(kDownloadDoneTenths);
     CheckProductRunning();
     return;
   }
-  const std::u16string error_text = u"Download Faild :" + DownloadErrorText;
+  const std::u16string error_text = u"Download Faild :" + outcome.error_text;
   SetPhase(kPhaseDownloadFailed);
   if (reinstall_count_ > 0 && reinstall_button_) reinstall_button_->SetFadeVisible(false);
-  ShowDownloadFailure(error_text);
+  ShowDownloadFailure(DownloadFailureReason(outcome), error_text);
 }
 
-void CMainWindow::OnSetupFinished(int exit_code) {
-  platform::LogDiagnostic("setup finished exit_code=", exit_code);
-  if (exit_code == 0) {
+void CMainWindow::OnSetupFinished(const SetupOutcome& outcome) {
+  platform::LogDiagnostic("setup finished: ", platform::ProcessEndText(outcome.end));
+  if (outcome.end.Succeeded()) {
     SetPhase(kPhaseInstalled);
     ShowInstallSuccess();
     return;
   }
-  const std::u16string error_text = u"Install Faild errorCode:" + platform::Utf8ToUtf16(std::to_string(exit_code));
+  const std::u16string error_text =
+      u"Install Faild errorCode:" + platform::Utf8ToUtf16(std::to_string(outcome.end.number));
   SetPhase(kPhaseInstallFailed);
   if (reinstall_count_ > 0 && reinstall_button_) reinstall_button_->SetFadeVisible(false);
-  ShowSetupFailure(error_text);
+  ShowSetupFailure(SetupFailureReason(outcome.end), error_text);
 }
 
 void CMainWindow::CheckProductRunning() {
-  if (FindProcessesByName(kProductExecutable, false) == 0) {
+  if (platform::FindProcessesByName(kProductExecutable).empty()) {
     SetPhase(kPhaseInstalling);
     StartSetup();
     return;
@@ -66,13 +67,20 @@ void CMainWindow::CheckProductRunning() {
 }
 
 void CMainWindow::OnProductRunningAnswer(MsgBoxRet answer) {
-  platform::LogDiagnostic("product running answer ", answer == kMsgBoxYes ? "retry" : "force-close");
-  if (answer == kMsgBoxYes) {
+  if (answer != kMsgBoxNo) {
+    // Only the explicit "强制关闭" ends the user's programs. Dismissing the
+    // question (its close button, a close request) counts as "重试": the
+    // install stays where it was and asks again while the product runs.
+    platform::LogDiagnostic("product running answer ", answer == kMsgBoxYes ? "retry" : "dismissed");
     CheckProductRunning();
     return;
   }
-  FindProcessesByName(kProductExecutable, true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  platform::LogDiagnostic("product running answer force-close");
+  StartClosingProduct(kProductExecutable, this);
+}
+
+void CMainWindow::OnProductClosed(int still_running) {
+  if (still_running > 0) platform::LogDiagnostic("product processes did not end in time: ", still_running);
   SetPhase(kPhaseInstalling);
   StartSetup();
 }
@@ -87,14 +95,14 @@ void CMainWindow::ShowInstallSuccess() {
   BringToFront();
 }
 
-void CMainWindow::ShowDownloadFailure(const std::u16string& error_text) {
-  ShowFailurePage(FailureReasonLine(DownloadFailureReason(*this), u"(下载)"));
+void CMainWindow::ShowDownloadFailure(const std::u16string& reason, const std::u16string& error_text) {
+  ShowFailurePage(FailureReasonLine(reason, u"(下载)"));
   ReportEvent(u"InstallResultReport", {{u"result", u"faild"}, {u"errorMsg", error_text}});
   BringToFront();
 }
 
-void CMainWindow::ShowSetupFailure(const std::u16string& error_text) {
-  ShowFailurePage(FailureReasonLine(SetupFailureReason(*this), u"(安装)"));
+void CMainWindow::ShowSetupFailure(const std::u16string& reason, const std::u16string& error_text) {
+  ShowFailurePage(FailureReasonLine(reason, u"(安装)"));
   ReportEvent(u"InstallResultReport", {{u"result", u"faild"}, {u"errorMsg", error_text}});
   BringToFront();
 }

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-class InstallJobClient;
+#include "installer/install_job_client.h"
+#include "installer/installer_config.h"
 
-// Posts SetupWorker for `client` to kThreadGlobalMisc, bound to its weak flag.
-void StartSetup(InstallJobClient* client);
+// How long force-closing waits for the product's processes to be gone.
+inline constexpr int kProductCloseWaitMs = 5000;
 
-// The setup job (misc thread): runs '<SetupFilePath> /S /D=<InstallFolder>'
-// hidden and waits, up to three runs until one exits with 0; the
-// "InstallTimeCost" report; then OnSetupFinished posted to kThreadUI.
-void SetupWorker(InstallJobClient* client);
+// Starts the setup job with a copy of the setup file path and the install
+// folder; its outcome comes back through client->OnSetupFinished on kThreadUI.
+void StartSetup(const InstallerConfig& config, InstallJobClient* client);
 
-// The setup's command line: the folder runs to the end, unquoted.
-std::u16string SetupCommandLine(const std::u16string& setup_file_path, const std::u16string& install_folder);
+// The setup job, on the calling thread: runs the setup file hidden with
+// SetupArguments and waits, up to three runs until one exits with 0; then the
+// "InstallTimeCost" report.
+SetupOutcome RunSetupJob(const std::u16string& setup_file_path, const std::u16string& install_folder);
 
-// How many processes run the program `name` (exact base name, letter case
-// included); with `terminate` they are ended as well (failures ignored).
-int FindProcessesByName(const std::string& name, bool terminate);
+// The setup's arguments: silent, and the install folder as one argument
+// whatever it holds.
+std::vector<std::string> SetupArguments(const std::u16string& install_folder);
+
+// Ends the current user's processes running `process_name` on kThreadGlobalMisc,
+// waiting up to kProductCloseWaitMs; client->OnProductClosed follows on kThreadUI.
+void StartClosingProduct(const std::string& process_name, InstallJobClient* client);

@@ -5,44 +5,57 @@
 #include <string_view>
 #include <vector>
 
-// Starting programs, waiting for them, and finding running ones.
+// Starting programs, waiting for them, and finding and ending running ones.
 namespace platform {
 
-// The result when a started program's exit status cannot be read.
-inline constexpr int32_t kExitCodeUnavailable = -10002;
-// A child that a signal ended reports kExitCodeSignalBase + the signal number
-// (137 for SIGKILL, 139 for SIGSEGV), as a shell does.
-inline constexpr int32_t kExitCodeSignalBase = 128;
+// How a started (or not started) program run ended.
+struct ProcessEnd {
+  enum class Kind {
+    kNotStarted,  // `code`: the system's error number for why it could not start
+    kExited,      // `code`: the exit code the program gave
+    kEnded,       // ended from outside or by a fault; `code`: the system's number for the cause
+    kUnknown,     // started, but how it ended could not be read
+  };
+  Kind kind = Kind::kUnknown;
+  int32_t code = 0;
+  // The end as one number, as the system's own shell would show it; reports
+  // and logs carry it.
+  int32_t number = 0;
 
-// Starts a program with no window of its own and waits, without a time limit,
-// for it to end; returns its exit code.
-//
-// With an empty `application`, the program is the first part of `command_line`:
-// the text up to the closing quote when it starts with a double quote;
-// otherwise the shortest run of words that names an existing file (so
-// '/home/a b/setup.exe /S' finds '/home/a b/setup.exe'), or a name found in
-// $PATH. The rest is split into arguments by SplitArguments (command_line.h),
-// except that an unquoted argument starting with "/D=" (a setup's install
-// folder) runs to the end of the line as one argument, spaces included.
-// With an `application`, that file is the program and the arguments are those
-// of `command_line` after its first part.
-//
-// A program file beginning with "MZ" is a Windows program: it runs through the
-// runner named by $LUMORA_PE_RUNNER, else `wine` from $PATH.
-//
-// A program that cannot be started gives an errno value: 2 (ENOENT) when the
-// file is missing, 13 (EACCES) when it may not be run, 8 (ENOEXEC) for a
-// Windows program with no runner installed, 22 (EINVAL) for an empty command
-// line. The child inherits no open files of the caller beyond the standard
-// three. `started`, when given, tells an exit code from a start failure.
-int32_t RunProcessAndWait(std::string_view application, std::string_view command_line,
-                          bool* started = nullptr);
+  bool Started() const { return kind != Kind::kNotStarted; }
+  bool Succeeded() const { return kind == Kind::kExited && code == 0; }
+};
 
-// Process ids of the running processes whose program base name (the part of
-// their first argument after the last '/' or '\') is exactly `name`.
+// The system's words for how the run ended, in English (for logs and as the
+// detail of a failure reason): "exit code 3", "signal 9 (Killed)", "No such
+// file or directory" and so on.
+std::string ProcessEndText(const ProcessEnd& end);
+
+// Starts `program` with no window of its own, hands it `arguments` each as
+// one argument exactly as given (nothing is split, joined or interpreted by a
+// shell), and waits without a time limit for it to end.
+//
+// `program` is one path, whatever characters it holds; a name without a
+// folder is looked up in the program search path. A program file that is a
+// Windows program runs through the runner named by $LUMORA_PE_RUNNER, else
+// `wine` from the search path. The child inherits no open files of the caller
+// beyond the standard three. Start failures come back as kNotStarted: a
+// missing file, one that may not be run, a Windows program with no runner, an
+// empty program.
+ProcessEnd RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
+// Process ids of the current user's running processes whose program base name
+// (the part of their first argument after the last '/' or '\') is exactly
+// `name`. Other users' processes are never counted.
 std::vector<int> FindProcessesByName(std::string_view name);
 
-// Ends the process at once (SIGKILL); false when it is gone or not ours.
+// Ends every process of the current user that runs the program `name` (at
+// once; their unsaved work is lost) and waits up to `wait_ms` for them to be
+// gone. Returns how many are still there. Other users' processes are never
+// touched, even with the rights to end them.
+int EndProcessesByName(std::string_view name, int wait_ms);
+
+// Ends the process at once; false when it is gone or not the current user's.
 bool TerminateProcessById(int pid);
 
 // The full path of the running program; empty when it cannot be read.

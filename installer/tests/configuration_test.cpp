@@ -65,22 +65,56 @@ TEST(CommandLineArgsTest, ParseRules) {
   EXPECT_EQ(args.table().size(), 2u) << "reading an absent key enters it empty";
 }
 
-// The entry joins argv into a text that Parse splits back into the same arguments.
-TEST(CommandLineArgsTest, JoinedArgumentsSplitBackUnchanged) {
-  const std::vector<std::string> arguments = {"installPath:/srv/My Apps", "kk:say \"hi\"", "ww:back\\slash\\",
+// The program's arguments are taken as given wherever they stand: a quote,
+// a space or a backslash means the same in first position as in any other.
+// Their joined text (for the log) splits back into the same arguments.
+TEST(CommandLineArgsTest, ArgumentsAreTakenAsGivenInAnyPosition) {
+  const std::vector<std::string> arguments = {"installPath:/srv/My \"Apps\"", "kk:say \"hi\"", "ww:back\\slash\\",
                                               "channel:a\\\"b", "plain:1"};
   for (size_t first = 0; first < arguments.size(); ++first) {
     std::vector<std::string> rotated(arguments.begin() + first, arguments.end());
     rotated.insert(rotated.end(), arguments.begin(), arguments.begin() + first);
-    if (rotated[0].find('"') != std::string::npos) continue;  // the program rule keeps no quotes
     SCOPED_TRACE(rotated[0]);
     CommandLineArgs args;
-    args.Parse(JoinArguments(rotated));
-    EXPECT_EQ(U8(args.Get(u"installPath")), "/srv/My Apps");
+    ASSERT_TRUE(args.SetArguments(rotated));
+    EXPECT_EQ(U8(args.Get(u"installPath")), "/srv/My \"Apps\"");
     EXPECT_EQ(U8(args.Get(u"kk")), "say \"hi\"");
     EXPECT_EQ(U8(args.Get(u"ww")), "back\\slash\\");
     EXPECT_EQ(U8(args.Get(u"channel")), "a\\\"b");
     EXPECT_EQ(args.table().size(), 5u);
+    if (first == 1) {
+      CommandLineArgs joined;
+      joined.Parse(u"program " + args.raw_text());
+      EXPECT_EQ(U8(joined.Get(u"installPath")), "/srv/My \"Apps\"");
+      EXPECT_EQ(U8(joined.Get(u"channel")), "a\\\"b");
+    }
+  }
+}
+
+// An argument that is not valid UTF-8 is refused, never silently changed.
+TEST(CommandLineArgsTest, ArgumentsThatAreNotUtf8AreRefused) {
+  struct Case {
+    std::string argument;
+    bool accepted;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"installPath:/opt/数据", true, "installPath:/opt/数据"},
+      {"installPath:/opt/\xE6\x95", false, "installPath:/opt/\\xE6\\x95"},    // cut short
+      {"installPath:/opt/caf\xE9", false, "installPath:/opt/caf\\xE9"},        // Latin-1
+      {"installPath:/opt/\xC0\xAF", false, "installPath:/opt/\\xC0\\xAF"},      // overlong "/"
+      {"installPath:/opt/\xED\xA0\x80", false, "installPath:/opt/\\xED\\xA0\\x80"},  // surrogate
+      {"channel:\xFF", false, "channel:\\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CommandLineArgs args;
+    std::string refused;
+    EXPECT_EQ(args.SetArguments({"channel:ok", c.argument}, &refused), c.accepted);
+    EXPECT_EQ(EscapeInvalidUtf8(c.argument), c.shown);
+    if (c.accepted) continue;
+    EXPECT_EQ(refused, c.argument);
+    EXPECT_TRUE(args.table().empty());
   }
 }
 

@@ -29,8 +29,8 @@ struct FaultCase {
   int result;
   const char* retry_time;
   const char* file_size;        // "fileSize" of the report; "" when absent
-  const char* error_text;       // DownloadErrorText after the job
-  int32_t result_code;          // DownloadResultCode after the job
+  const char* error_text;       // the outcome's error_text
+  int32_t result_code;          // the outcome's result_code
 };
 
 std::vector<std::string> Repeat(std::vector<std::string> pair, int times) {
@@ -101,13 +101,13 @@ TEST_F(DownloadJobTest, FaultMatrix) {
       Configure(engine, server, folder);
       EXPECT_EQ(engine.RunDownload(), c.result);
       EXPECT_TRUE(engine.result_on_ui_thread);
-      EXPECT_EQ(engine.finished_path, engine.SetupFilePath);
-      EXPECT_EQ(platform::Utf16ToUtf8(engine.DownloadErrorText), c.error_text);
-      EXPECT_EQ(engine.DownloadResultCode, c.result_code);
+      EXPECT_EQ(engine.download.setup_file_path, engine.SetupFilePath);
+      EXPECT_EQ(platform::Utf16ToUtf8(engine.download.error_text), c.error_text);
+      EXPECT_EQ(engine.download.result_code, c.result_code);
       if (c.result != 0) {
-        EXPECT_FALSE(DownloadFailureReason(engine).empty());
+        EXPECT_FALSE(DownloadFailureReason(engine.download).empty());
         if (c.result_code == platform::kEFileTooLarge) {
-          EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)),
+          EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine.download)),
                     "The server sent more than 403.5 MiB; the download was stopped and removed.");
         }
         EXPECT_FALSE(fs::exists(folder / "zorvlumoraInstaller.exe")) << "a failed job leaves no file";
@@ -148,16 +148,16 @@ TEST_F(DownloadJobTest, SetupsWithoutThePublishersSignatureAreRefused) {
     EngineHarness engine;
     Configure(engine, server, server.folder());
     EXPECT_EQ(engine.RunDownload(), c.result);
-    EXPECT_EQ(engine.DownloadResultCode, c.result_code);
+    EXPECT_EQ(engine.download.result_code, c.result_code);
     EXPECT_EQ(DownloadRequests(server), c.requests);
     if (c.result == 0) continue;
-    const std::string text = platform::Utf16ToUtf8(engine.DownloadErrorText);
+    const std::string text = platform::Utf16ToUtf8(engine.download.error_text);
     EXPECT_EQ(text.rfind("URLDownloadToFile hr = a0040002 size ", 0), 0u) << text;
     if (*c.error_text) {
       EXPECT_EQ(text, c.error_text);
     }
     EXPECT_FALSE(fs::exists(platform::Utf16ToUtf8(engine.SetupFilePath)));
-    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)),
+    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine.download)),
               "The downloaded setup is not signed by the publisher, so it was not run.");
     engine.FlushReports();
   }
@@ -173,9 +173,9 @@ TEST_F(DownloadJobTest, FullDiskFailsEveryAttempt) {
   EngineHarness engine;
   Configure(engine, server, folder);
   EXPECT_EQ(engine.RunDownload(), 1);
-  EXPECT_EQ(platform::Utf16ToUtf8(engine.DownloadErrorText),
+  EXPECT_EQ(platform::Utf16ToUtf8(engine.download.error_text),
             "URLDownloadToFile hr = 80070070 size 1048576 windows pop time = 0");
-  EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)), "There is not enough space on the disk.");
+  EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine.download)), "There is not enough space on the disk.");
 }
 
 // Without a usable download folder nothing is fetched and the reason is the folder's.
@@ -189,8 +189,8 @@ TEST_F(DownloadJobTest, NoDownloadFolderMeansNoAttempt) {
     engine.SetupFilePath.clear();
     engine.DownloadFolderError = platform::kEDiskFull;
     EXPECT_EQ(engine.RunDownload(), 1);
-    EXPECT_EQ(engine.DownloadResultCode, platform::kEDiskFull);
-    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine)),
+    EXPECT_EQ(engine.download.result_code, platform::kEDiskFull);
+    EXPECT_EQ(platform::Utf16ToUtf8(DownloadFailureReason(engine.download)),
               "There is not enough space on the disk. No download folder has 403.5 MiB free.");
     engine.FlushReports();
   }

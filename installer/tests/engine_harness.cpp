@@ -25,28 +25,35 @@ void EngineHarness::StopThreads() {
   http_thread_.Stop();
 }
 
-void EngineHarness::OnDownloadFinished(const std::u16string& setup_file_path, int result) {
+void EngineHarness::OnDownloadFinished(const DownloadOutcome& outcome) {
   result_on_ui_thread = nbase::ThreadManager::QueryThreadId() == 0;
-  finished_path = setup_file_path;
-  result_ = result;
+  download = outcome;
+  result_ = outcome.Result();
   finished_.Signal();
 }
 
-void EngineHarness::OnSetupFinished(int exit_code) {
+void EngineHarness::OnSetupFinished(const SetupOutcome& outcome) {
   result_on_ui_thread = nbase::ThreadManager::QueryThreadId() == 0;
-  result_ = exit_code;
+  setup = outcome;
+  result_ = outcome.end.number;
+  finished_.Signal();
+}
+
+void EngineHarness::OnProductClosed(int still_running) {
+  result_on_ui_thread = nbase::ThreadManager::QueryThreadId() == 0;
+  result_ = still_running;
   finished_.Signal();
 }
 
 int EngineHarness::RunDownload(int timeout_ms) {
   result_ = -1;
-  StartDownload(this);
+  StartDownload(*this, this);
   return finished_.TimedWait(timeout_ms) ? result_ : -1;
 }
 
 int EngineHarness::RunSetup(int timeout_ms) {
   result_ = -1;
-  StartSetup(this);
+  StartSetup(*this, this);
   return finished_.TimedWait(timeout_ms) ? result_ : -1;
 }
 

@@ -7,23 +7,26 @@
 #include <vector>
 
 #include "installer/install_job_client.h"
+#include "installer/installer_config.h"
 #include "installer/shell/misc_thread.h"
 #include "tasks/support_weak_callback.h"
 #include "tasks/waitable_event.h"
 #include "tools/test-server/client/test_server.h"
 
 // The engine's threads without a window: a stand-in UI thread (kThreadUI), the
-// misc and the http thread. The harness is the jobs' client; it records the
-// results on the UI thread and hands them to the test thread. Every wait is
-// bounded, so a job that never ends fails the test instead of hanging it.
-class EngineHarness : public InstallJobClient, public nbase::SupportWeakCallback {
+// misc and the http thread. The harness holds the configuration and is the
+// jobs' client; it records the outcomes on the UI thread and hands them to the
+// test thread. Every wait is bounded, so a job that never ends fails the test
+// instead of hanging it.
+class EngineHarness : public InstallerConfig, public InstallJobClient, public nbase::SupportWeakCallback {
  public:
   EngineHarness();
   ~EngineHarness() override;
 
   std::shared_ptr<nbase::WeakFlag> JobWeakFlag() override { return GetWeakFlag(); }
-  void OnDownloadFinished(const std::u16string& setup_file_path, int result) override;
-  void OnSetupFinished(int exit_code) override;
+  void OnDownloadFinished(const DownloadOutcome& outcome) override;
+  void OnSetupFinished(const SetupOutcome& outcome) override;
+  void OnProductClosed(int still_running) override;
 
   // Starts the job and waits for its result; -1 after `timeout_ms` without one.
   int RunDownload(int timeout_ms = 90000);
@@ -31,7 +34,8 @@ class EngineHarness : public InstallJobClient, public nbase::SupportWeakCallback
   // Runs the report transfers still queued, then stops the http thread.
   void FlushReports();
 
-  std::u16string finished_path;
+  DownloadOutcome download;
+  SetupOutcome setup;
   bool result_on_ui_thread = false;
 
  private:

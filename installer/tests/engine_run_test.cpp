@@ -86,9 +86,9 @@ TEST(EngineRunTest, DownloadSetupAndRecordInOrder) {
       "/caller?c=site&a=downloadPackage&coopcom=zorv&channel=e2e hr=0x801901f4 http=500 bytes=-1 accepted=0";
   const std::string second_attempt = "download attempt 1 source=" + server.Address("LUMORA_CDN_SERVER") +
       "/lumora/ZORVlumoraSetup.exe hr=0x0 http=200 bytes=11534336 accepted=1";
-  const std::string setup_run = "setup run 0 command line=" +
+  const std::string setup_run = "setup run 0: " +
       (home / "data" / "zorv" / "lumora" / "Files").string() + "/zorvlumoraInstaller.exe /S /D=" +
-      install_folder.string() + " started=1 exit code=0";
+      install_folder.string() + " ended: exit code 0";
   const std::string download_report = "report event=DownloadTimeCost result=0";
   const std::string install_report = "report event=InstallTimeCost result=0";
   const std::string result_report = "report event=InstallResultReport result=0 (No error) http=200";

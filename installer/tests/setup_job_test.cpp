@@ -76,8 +76,6 @@ TEST_F(SetupJobTest, StandInInstallsIntoTheFolderGivenWhole) {
   Configure(engine);
   EXPECT_EQ(engine.RunSetup(), 0);
   EXPECT_TRUE(engine.result_on_ui_thread);
-  EXPECT_EQ(platform::Utf16ToUtf8(SetupCommandLine(engine.SetupFilePath, engine.InstallFolder)),
-            setup_.string() + " /S /D=" + folder_.string());
   EXPECT_EQ(ReadText(server_.folder() / "args.txt"),
             "[" + setup_.string() + "]\n[/S]\n[/D=" + folder_.string() + "]\n");
   EXPECT_TRUE(fs::exists(folder_ / "lumora.exe"));
@@ -127,9 +125,9 @@ TEST_F(SetupJobTest, FailuresAreRunThreeTimesAndExplained) {
     Configure(engine);
     if (c.missing_setup) engine.SetupFilePath += u".gone";
     EXPECT_EQ(engine.RunSetup(), c.exit_code);
-    EXPECT_EQ(engine.SetupExitCode, c.exit_code);
+    EXPECT_EQ(engine.setup.end.number, c.exit_code);
     EXPECT_EQ(Runs(), c.runs);
-    EXPECT_EQ(platform::Utf16ToUtf8(SetupFailureReason(engine)), c.exit_code ? c.reason : "The setup ended with error code 0.");
+    EXPECT_EQ(platform::Utf16ToUtf8(SetupFailureReason(engine.setup.end)), c.exit_code ? c.reason : "The setup ended with error code 0.");
     engine.FlushReports();
     std::vector<SeenReport> reports = ReportsReceived(server_);
     ASSERT_EQ(reports.size(), static_cast<size_t>(reports_before + 1));
@@ -140,48 +138,25 @@ TEST_F(SetupJobTest, FailuresAreRunThreeTimesAndExplained) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-// The running-product check: exact names only, letter case included; with
-// terminate every match ends. A name of this test's own keeps other tests'
-// processes out of the count.
-TEST(FindProcessesByNameTest, CountsExactNamesAndEndsThem) {
-  TempUserHive dir;
-  const std::string name = "lumora-" + std::to_string(getpid()) + ".exe";
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(toupper(c));
-  std::vector<pid_t> children;
-  for (const std::string& program : {name, name, upper}) {
-    const fs::path copy = dir.folder() / program;
-    if (!fs::exists(copy)) fs::copy_file("/bin/sleep", copy);
-    std::string path = copy.string();
-    char seconds[] = "30";
-    char* argv[] = {path.data(), seconds, nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0) << path;
-    children.push_back(pid);
-  }
-  // A child may still be between fork and exec (sanitizers spawn that way), so
-  // its command line does not name the copy yet: wait until all three do.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((FindProcessesByName(name, false) < 2 || FindProcessesByName(upper, false) < 1) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(FindProcessesByName(upper, false), 1);
-  EXPECT_EQ(FindProcessesByName(name, false), 2);
-  EXPECT_EQ(FindProcessesByName(name, true), 2);
-  for (int i = 0; i < 2; ++i) {
-    int status = 0;
-    EXPECT_EQ(waitpid(children[i], &status, 0), children[i]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  }
-  EXPECT_EQ(FindProcessesByName(name, false), 0);
-  EXPECT_EQ(FindProcessesByName(upper, false), 1) << "another letter case is another program";
-  kill(children[2], SIGKILL);
-  waitpid(children[2], nullptr, 0);
+// The setup's path is one program path whatever it holds: a planted program
+// named by a prefix of it ("…/my" for "…/my data/…") never runs, and the
+// install folder reaches the setup as one argument.
+TEST_F(SetupJobTest, SetupPathIsNeverSplitAtSpaces) {
+  Runner(std::string("exec ") + LUMORA_SETUP_RUNNER + " \"$@\"");
+  const fs::path spaced = server_.folder() / "my data" / "Files" / "zorvlumoraInstaller.exe";
+  fs::create_directories(spaced.parent_path());
+  fs::copy_file(setup_, spaced);
+  const fs::path planted_marker = server_.folder() / "planted-ran";
+  WriteScript(server_.folder() / "my", "touch " + planted_marker.string() + "\nexit 0\n");
+  folder_ = server_.folder() / "Program Files" / "a \"quoted\" folder";
+  EngineHarness engine;
+  Configure(engine);
+  engine.SetupFilePath = platform::Utf8ToUtf16(spaced.string());
+  EXPECT_EQ(engine.RunSetup(), 0);
+  EXPECT_FALSE(fs::exists(planted_marker));
+  EXPECT_EQ(ReadText(server_.folder() / "args.txt"),
+            "[" + spaced.string() + "]\n[/S]\n[/D=" + folder_.string() + "]\n");
+  EXPECT_TRUE(fs::exists(folder_ / "lumora.exe"));
 }
 
 }  // namespace

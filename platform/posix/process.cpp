@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-
-#include "platform/command_line.h"
+#include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -21,61 +22,34 @@ namespace platform {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr int32_t kShellSignalBase = 128;
+// The number of a run whose status could not be read.
+constexpr int32_t kStatusUnavailable = -10002;
 
 bool IsRunnableFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Splits the program off the front of a command line, as the desktop system
-// does when no application name is given.
-void SplitProgram(std::string_view command_line, std::string* program, std::string_view* rest) {
-  while (!command_line.empty() && IsBlank(command_line.front())) command_line.remove_prefix(1);
-  if (!command_line.empty() && command_line[0] == '"') {
-    size_t close = command_line.find('"', 1);
-    size_t end = close == std::string_view::npos ? command_line.size() : close;
-    *program = std::string(command_line.substr(1, end - 1));
-    *rest = command_line.substr(std::min(command_line.size(), end + 1));
-    return;
-  }
-  // Unquoted: try ever longer runs of words, the first that names a file wins.
-  size_t first_end = std::string_view::npos;
-  for (size_t at = 0; at <= command_line.size(); ++at) {
-    if (at < command_line.size() && !IsBlank(command_line[at])) continue;
-    if (first_end == std::string_view::npos) first_end = at;
-    std::string candidate(command_line.substr(0, at));
-    if (!FindProgram(candidate).empty()) {
-      *program = candidate;
-      *rest = command_line.substr(at);
-      return;
-    }
-    while (at + 1 < command_line.size() && IsBlank(command_line[at + 1])) ++at;
-  }
-  if (first_end == std::string_view::npos) first_end = command_line.size();
-  *program = std::string(command_line.substr(0, first_end));
-  *rest = command_line.substr(first_end);
+ProcessEnd NotStarted(int error) { return {ProcessEnd::Kind::kNotStarted, error, error}; }
+
+// The owner of a process is the owner of its /proc folder (its effective user).
+bool OwnedByCurrentUser(int pid) {
+  struct stat st;
+  return stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == geteuid();
 }
 
-// The arguments after the program. An unquoted argument starting with "/D="
-// (a setup's install folder) runs to the end of the line, spaces included, as
-// the setup programs read it from their raw command line.
-std::vector<std::string> SplitProgramArguments(std::string_view rest) {
-  bool in_quotes = false;
-  for (size_t at = 0; at < rest.size(); ++at) {
-    if (rest[at] == '"') in_quotes = !in_quotes;
-    bool argument_start = at == 0 || IsBlank(rest[at - 1]);
-    if (in_quotes || !argument_start || rest.substr(at, 3) != "/D=") continue;
-    std::vector<std::string> args = SplitArguments(rest.substr(0, at));
-    std::string_view folder = rest.substr(at);
-    while (!folder.empty() && IsBlank(folder.back())) folder.remove_suffix(1);
-    args.emplace_back(folder);
-    return args;
-  }
-  return SplitArguments(rest);
+// A process that has ended but is not yet reaped by its parent counts as gone.
+bool IsGone(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return true;
+  size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
+         text[close + 2] == 'X';
 }
 
-int32_t Spawn(const std::string& program, const std::vector<std::string>& args, bool* started) {
+ProcessEnd Spawn(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> argv_strings = args;
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
@@ -98,18 +72,21 @@ int32_t Spawn(const std::string& program, const std::vector<std::string>& args, 
   int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return rc;
-  if (started) *started = true;
+  if (rc != 0) return NotStarted(rc);
 
   int status = 0;
   pid_t waited;
   do {
     waited = waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
-  if (waited != pid) return kExitCodeUnavailable;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return kExitCodeSignalBase + WTERMSIG(status);
-  return kExitCodeUnavailable;
+  if (waited == pid && WIFEXITED(status)) {
+    return {ProcessEnd::Kind::kExited, WEXITSTATUS(status), WEXITSTATUS(status)};
+  }
+  if (waited == pid && WIFSIGNALED(status)) {
+    // A shell shows a run that a signal ended as 128 + the signal's number.
+    return {ProcessEnd::Kind::kEnded, WTERMSIG(status), kShellSignalBase + WTERMSIG(status)};
+  }
+  return {ProcessEnd::Kind::kUnknown, 0, kStatusUnavailable};
 }
 
 }  // namespace
@@ -151,35 +128,40 @@ std::string WindowsProgramRunner() {
   return FindProgram(runner != nullptr && runner[0] != '\0' ? runner : "wine");
 }
 
-int32_t RunProcessAndWait(std::string_view application, std::string_view command_line, bool* started) {
-  if (started) *started = false;
-  std::string program;
-  std::string_view rest;
-  std::vector<std::string> args;
-  if (!application.empty()) {
-    program = std::string(application);
-    std::vector<std::string> all = SplitCommandLine(command_line.empty() ? program : command_line);
-    args.assign(all.begin() + 1, all.end());
-  } else {
-    SplitProgram(command_line, &program, &rest);
-    if (program.empty()) return EINVAL;
-    args = SplitProgramArguments(rest);
+std::string ProcessEndText(const ProcessEnd& end) {
+  switch (end.kind) {
+    case ProcessEnd::Kind::kNotStarted:
+      return strerrordesc_np(end.code) ? strerrordesc_np(end.code) : "error " + std::to_string(end.code);
+    case ProcessEnd::Kind::kExited:
+      return "exit code " + std::to_string(end.code);
+    case ProcessEnd::Kind::kEnded: {
+      const char* name = sigdescr_np(end.code);
+      return "signal " + std::to_string(end.code) + " (" + (name ? name : "unknown") + ")";
+    }
+    case ProcessEnd::Kind::kUnknown:
+      break;
   }
+  return "exit status unavailable";
+}
 
+ProcessEnd RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+  if (program.empty()) return NotStarted(EINVAL);
   std::string path = FindProgram(program);
   if (path.empty()) {
     struct stat st;
-    return stat(program.c_str(), &st) == 0 ? EACCES : ENOENT;
+    return NotStarted(stat(program.c_str(), &st) == 0 ? EACCES : ENOENT);
   }
+  std::vector<std::string> args;
   if (IsWindowsProgram(path)) {
     std::string runner = WindowsProgramRunner();
-    if (runner.empty()) return ENOEXEC;
-    args.insert(args.begin(), {runner, path});
-    return Spawn(runner, args, started);
+    if (runner.empty()) return NotStarted(ENOEXEC);
+    args = {runner, path};
+  } else {
+    if (access(path.c_str(), X_OK) != 0) return NotStarted(EACCES);
+    args = {path};
   }
-  if (access(path.c_str(), X_OK) != 0) return EACCES;
-  args.insert(args.begin(), path);
-  return Spawn(path, args, started);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return Spawn(args.front(), args);
 }
 
 std::vector<int> FindProcessesByName(std::string_view name) {
@@ -196,12 +178,26 @@ std::vector<int> FindProcessesByName(std::string_view name) {
     size_t slash = first.find_last_of("/\\");
     std::string_view base = slash == std::string::npos ? std::string_view(first)
                                                        : std::string_view(first).substr(slash + 1);
-    if (base == name) pids.push_back(static_cast<int>(pid));
+    if (base == name && OwnedByCurrentUser(static_cast<int>(pid))) pids.push_back(static_cast<int>(pid));
   }
   closedir(proc);
   return pids;
 }
 
-bool TerminateProcessById(int pid) { return pid > 0 && kill(pid, SIGKILL) == 0; }
+bool TerminateProcessById(int pid) {
+  return pid > 0 && OwnedByCurrentUser(pid) && !IsGone(pid) && kill(pid, SIGKILL) == 0;
+}
+
+int EndProcessesByName(std::string_view name, int wait_ms) {
+  std::vector<int> pids = FindProcessesByName(name);
+  for (int pid : pids) TerminateProcessById(pid);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (true) {
+    std::erase_if(pids, IsGone);
+    if (pids.empty() || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return static_cast<int>(pids.size());
+}
 
 }  // namespace platform

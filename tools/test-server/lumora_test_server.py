@@ -7,7 +7,8 @@ Command line:
                         [--env-file FILE] [--log FILE] [--raw-dir DIR]
                         [--fault SOURCE=MODE[:COUNT]] ...
                         [--setup-size BYTES] [--setup-exit CODE]
-                        [--slow-rate BYTES_PER_SECOND] [--cdn-tls]
+                        [--slow-rate BYTES_PER_SECOND] [--answer-delay SECONDS]
+                        [--cdn-tls]
 
 Three listeners, each on its own port (0 = pick a free one, the default):
   stats  the statistics server: POST /caller?c=site&a=writelog&coopcom=zorv (usage
@@ -61,6 +62,8 @@ only; later ones are answered normally):
   foreignkey the setup signed with another publisher's key
   tampered   the signed setup with one byte changed after signing
   sigcut     the signed setup cut in the middle of its signature
+  lateanswer the request is recorded when it arrives, and the normal answer follows
+             --answer-delay seconds later (default 1): a slow statistics server
 
 The setup file (--setup-size bytes, default 11 MiB, at least 10 MiB) is built by
 stand_in_setup.py beside this script: a minimal Windows program signed with the test
@@ -94,7 +97,7 @@ SOURCES = ("writelog", "package", "cdn", "privacy", "offline")
 # Modes that serve another build of the setup (stand_in_setup.py's variants).
 SETUP_VARIANT_MODES = ("unsigned", "foreignkey", "tampered", "sigcut")
 MODES = ("ok", "refuse", "drop", "500", "errorpage", "truncated", "slow", "small", "nomz",
-         "endless", "huge") + SETUP_VARIANT_MODES
+         "endless", "huge", "lateanswer") + SETUP_VARIANT_MODES
 HUGE_LENGTH = 10 << 30
 STOP_SIGNALS = {signal.SIGTERM, signal.SIGINT}
 LISTENER_OF = {"writelog": "stats", "package": "stats", "cdn": "cdn",
@@ -285,6 +288,8 @@ class Server:
             start = b'{"code":0}\n' if source == "writelog" else self.setup
             self.send_endless(conn, start, HUGE_LENGTH if fault == "huge" else None)
             return
+        if fault == "lateanswer":
+            time.sleep(self.args.answer_delay)
         if source == "writelog":
             self.send(conn, 200, b'{"code":0}\n', "application/json")
             return
@@ -373,6 +378,7 @@ def main():
     parser.add_argument("--setup-exit", type=int, default=0)
     parser.add_argument("--endless-bytes", type=int, default=8 << 30)
     parser.add_argument("--slow-rate", type=int, default=1024 * 1024)
+    parser.add_argument("--answer-delay", type=float, default=1.0)
     parser.add_argument("--cdn-tls", action="store_true")
     args = parser.parse_args()
     if args.setup_size < MIN_SETUP_SIZE:

@@ -118,6 +118,15 @@ class ServerTest(unittest.TestCase):
         with self.assertRaises(ConnectionRefusedError):
             server.get("LUMORA_WEB_SERVER", "/privacy/p1.html")
 
+    def test_late_answer_is_recorded_on_arrival(self):
+        server = self.start("--fault", "writelog=lateanswer", "--answer-delay", "0.5")
+        started = time.monotonic()
+        status, _ = server.get("LUMORA_STATS_SERVER", "/caller?c=site&a=writelog&coopcom=zorv", "POST", "x")
+        self.assertEqual(status, 200)
+        self.assertGreaterEqual(time.monotonic() - started, 0.5)
+        with open(server.log) as f:
+            self.assertEqual([json.loads(line)["fault"] for line in f], ["lateanswer"])
+
     def test_cdn_over_tls_with_the_test_certificate(self):
         server = self.start("--cdn-tls")
         self.assertTrue(server.address["LUMORA_CDN_SERVER"].startswith("https://127.0.0.1:"))
