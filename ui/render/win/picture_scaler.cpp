@@ -58,4 +58,16 @@ std::vector<uint32_t> ScalePicture(const uint8_t* pixels, int stride, int width,
   return out;
 }
 
+void FadePicture(std::vector<uint32_t>* pixels, uint8_t opacity) {
+  if (opacity == 255) return;
+  for (uint32_t& pixel : *pixels) {
+    uint32_t faded = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t t = ((pixel >> shift) & 0xFF) * opacity + 128;
+      faded |= ((t + (t >> 8)) >> 8) << shift;
+    }
+    pixel = faded;
+  }
+}
+
 }  // namespace ui

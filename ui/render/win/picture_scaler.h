@@ -12,4 +12,8 @@ namespace ui {
 std::vector<uint32_t> ScalePicture(const uint8_t* pixels, int stride, int width, int height, int to_width,
                                    int to_height);
 
+// Multiplies every channel by opacity / 255, rounded, as the Cairo back end
+// does (GDI+'s colour matrix works in floats and lands one below).
+void FadePicture(std::vector<uint32_t>* pixels, uint8_t opacity);
+
 }  // namespace ui

@@ -44,23 +44,14 @@ void RoundRectPath(Gdiplus::GraphicsPath* path, const UiRect& r, int round_cx, i
   path->CloseFigure();
 }
 
-// Draws `bitmap` into `dst` at opacity. Callers hand pictures of the
-// destination's size (see ScalePicture); the wrap mode keeps any stretch from
-// sampling beyond the bitmap's edges.
-void DrawBitmap(Gdiplus::Graphics* g, Gdiplus::Bitmap* bitmap, const UiRect& dst, int width, int height,
-                uint8_t opacity) {
-  Gdiplus::ImageAttributes attributes;
-  attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-  if (opacity < 255) {
-    Gdiplus::ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}}};
-    m.m[3][3] = opacity / 255.0f;
-    attributes.SetColorMatrix(&m);
-  }
-  const bool same_size = dst.Width() == width && dst.Height() == height;
-  g->SetInterpolationMode(same_size ? Gdiplus::InterpolationModeNearestNeighbor
-                                    : Gdiplus::InterpolationModeBilinear);
-  g->DrawImage(bitmap, Gdiplus::Rect(dst.left, dst.top, dst.Width(), dst.Height()), 0, 0, width, height,
-               Gdiplus::UnitPixel, &attributes);
+// Draws premultiplied pixels of the destination's size 1:1 into `dst`,
+// through the clip. Stretching and fading are done before (see
+// picture_scaler.h), so every system places and blends them alike.
+void DrawPixels(Gdiplus::Graphics* g, BYTE* pixels, int stride, const UiRect& dst) {
+  Gdiplus::Bitmap bitmap(dst.Width(), dst.Height(), stride, PixelFormat32bppPARGB, pixels);
+  g->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+  g->DrawImage(&bitmap, Gdiplus::Rect(dst.left, dst.top, dst.Width(), dst.Height()), 0, 0, dst.Width(),
+               dst.Height(), Gdiplus::UnitPixel);
 }
 
 // The string format of the kText* flags.
@@ -268,17 +259,14 @@ void RenderContext_GdiPlus::DrawImage(const UiRect& paint_rect, const ImageFrame
                          // (stretched here first), so it never samples its neighbours.
                          auto* first = const_cast<BYTE*>(frame->data()) +
                                        static_cast<ptrdiff_t>(from.top) * frame->stride() + from.left * 4;
-                         if (from.Width() == to.Width() && from.Height() == to.Height()) {
-                           Gdiplus::Bitmap piece(from.Width(), from.Height(), frame->stride(),
-                                                 PixelFormat32bppPARGB, first);
-                           DrawBitmap(graphics_.get(), &piece, to, from.Width(), from.Height(), fade);
+                         if (from.Width() == to.Width() && from.Height() == to.Height() && fade == 255) {
+                           DrawPixels(graphics_.get(), first, frame->stride(), to);
                            return;
                          }
                          std::vector<uint32_t> scaled = ScalePicture(first, frame->stride(), from.Width(),
                                                                      from.Height(), to.Width(), to.Height());
-                         Gdiplus::Bitmap piece(to.Width(), to.Height(), to.Width() * 4, PixelFormat32bppPARGB,
-                                               reinterpret_cast<BYTE*>(scaled.data()));
-                         DrawBitmap(graphics_.get(), &piece, to, to.Width(), to.Height(), fade);
+                         FadePicture(&scaled, fade);
+                         DrawPixels(graphics_.get(), reinterpret_cast<BYTE*>(scaled.data()), to.Width() * 4, to);
                        });
 }
 
@@ -378,8 +366,15 @@ void RenderContext_GdiPlus::AlphaBlend(const IRenderContext& source, const UiPoi
   if (!graphics_ || !gdi_source || !gdi_source->bitmap_ || alpha == 0) return;
   gdi_source->graphics_->Flush(Gdiplus::FlushIntentionSync);
   const UiSize size = gdi_source->GetSize();
-  DrawBitmap(graphics_.get(), gdi_source->bitmap_.get(), {place.x, place.y, place.x + size.cx, place.y + size.cy},
-             size.cx, size.cy, alpha);
+  const UiRect dst{place.x, place.y, place.x + size.cx, place.y + size.cy};
+  auto* pixels = reinterpret_cast<BYTE*>(const_cast<uint32_t*>(gdi_source->pixels_.data()));
+  if (alpha == 255) {
+    DrawPixels(graphics_.get(), pixels, size.cx * 4, dst);
+    return;
+  }
+  std::vector<uint32_t> faded = gdi_source->pixels_;
+  FadePicture(&faded, alpha);
+  DrawPixels(graphics_.get(), reinterpret_cast<BYTE*>(faded.data()), size.cx * 4, dst);
 }
 
 }  // namespace ui
