@@ -36,12 +36,16 @@ std::string ProcessEndText(const ProcessEnd& end);
 // shell), and waits without a time limit for it to end.
 //
 // `program` is one path, whatever characters it holds; a name without a
-// folder is looked up in the program search path. A program file that is a
-// Windows program runs through the runner named by $LUMORA_PE_RUNNER, else
-// `wine` from the search path. The child inherits no open files of the caller
+// folder is looked up in the program search path. On a system that cannot
+// run Windows programs itself, such a program file runs through the runner
+// named by $LUMORA_PE_RUNNER, else `wine` from the search path. The child inherits no open files of the caller
 // beyond the standard three. Start failures come back as kNotStarted: a
 // missing file, one that may not be run, a Windows program with no runner, an
-// empty program.
+// empty program. Where the system hands a program one command line instead
+// of separate arguments, the backend quotes each argument so that the
+// program's standard splitter gives it back unchanged, except a last argument
+// beginning with "/D=": setup programs read that one unquoted, up to the end
+// of their command line.
 ProcessEnd RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
 
 // Process ids of the current user's running processes whose program base name
