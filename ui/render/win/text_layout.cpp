@@ -78,6 +78,7 @@ struct TextLayout::Paragraph {
   std::vector<uint8_t> cursor;
   std::vector<uint8_t> word_start;
   std::vector<uint8_t> word_end;
+  std::vector<uint8_t> right_to_left;  // per code point, from its cluster
 
   size_t length() const { return text.size(); }
   size_t last_cp() const { return cp_index.size() - 1; }
@@ -153,13 +154,22 @@ struct TextLayout::Paragraph {
                                  display_of_cp.begin() - 1);
     };
     lines.clear();
-    std::vector<DWRITE_LINE_METRICS> line_metrics;
-    UINT32 line_total = 0;
-    if (layout) {
-      layout->GetLineMetrics(nullptr, 0, &line_total);
-      line_metrics.resize(line_total);
-      if (line_total == 0 || FAILED(layout->GetLineMetrics(line_metrics.data(), line_total, &line_total)))
-        line_metrics.clear();
+    auto read_lines = [&] {
+      std::vector<DWRITE_LINE_METRICS> metrics;
+      UINT32 total = 0;
+      if (!layout) return metrics;
+      layout->GetLineMetrics(nullptr, 0, &total);
+      metrics.resize(total);
+      if (total == 0 || FAILED(layout->GetLineMetrics(metrics.data(), total, &total))) metrics.clear();
+      return metrics;
+    };
+    std::vector<DWRITE_LINE_METRICS> line_metrics = read_lines();
+    // Lines on whole pixels, as the caret and the selection are: the font's
+    // own line height and baseline rounded up, the same for every line.
+    if (!line_metrics.empty() && line_metrics[0].height > 0) {
+      layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, std::ceil(line_metrics[0].height),
+                             std::ceil(line_metrics[0].baseline));
+      line_metrics = read_lines();
     }
     uint32_t unit = 0;
     float y = 0;
@@ -193,11 +203,14 @@ struct TextLayout::Paragraph {
         clusters.clear();
     }
     std::vector<float> widths(count, 0);
+    right_to_left.assign(count + 1, 0);
     unit = 0;
     for (const DWRITE_CLUSTER_METRICS& c : clusters) {
       const size_t first = cp_of_display(unit);
+      const size_t next = std::min(cp_of_display(unit + c.length), count);
       cursor[std::min(first, count)] = 1;
       if (first < count) widths[first] = c.width;
+      for (size_t k = first; k < next; ++k) right_to_left[k] = c.isRightToLeft;
       unit += c.length;
     }
     if (clusters.empty()) std::fill(cursor.begin(), cursor.end(), 1);
@@ -343,10 +356,16 @@ size_t TextLayout::NextCursor(size_t index) const { return NextCursorIn(paragrap
 
 size_t TextLayout::PrevCursor(size_t index) const { return PrevCursorIn(paragraphs_, index, length_); }
 
-// Right-to-left runs are not reordered on screen by this layout's own
-// positions, so a visual move is a logical one.
+// In a right-to-left run the arrows move the other way: the run is read
+// from the code point at the caret (the one before it at the end). Mixed
+// runs are not reordered on screen by this layout's own positions.
 size_t TextLayout::MoveVisually(size_t index, bool right) const {
-  return right ? NextCursor(index) : PrevCursor(index);
+  const Place at = Locate(index);
+  const Paragraph& p = *paragraphs_[at.paragraph];
+  size_t k = p.CpOf(at.local);
+  if (k == p.last_cp() && k > 0) --k;
+  const bool backwards = p.right_to_left[k] != 0;
+  return right != backwards ? NextCursor(index) : PrevCursor(index);
 }
 
 size_t TextLayout::NextWordEnd(size_t index) const { return NextWordEndIn(paragraphs_, index, length_); }
