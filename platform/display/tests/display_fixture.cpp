@@ -105,6 +105,11 @@ void DisplayTest::PumpFor(int ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+Point DisplayTest::ScreenPoint(WindowHandle window, Point client) {
+  const Rect rect = ServerScreenRect(window);
+  return {rect.left + client.x, rect.top + client.y};
+}
+
 bool DisplayTest::WaitViewable(WindowHandle window) {
   // The window is made through the program's own connection: the server must
   // have seen that before the test's connection asks about it.

@@ -62,6 +62,9 @@ class DisplayTest : public ::testing::Test {
   Rect ServerRect(WindowHandle window);
   // The same in screen coordinates, also under a reparenting window manager.
   Rect ServerScreenRect(WindowHandle window);
+  // The screen point of a point of the window's client area, as the server
+  // places the window now (a window manager's frame may have moved it).
+  Point ScreenPoint(WindowHandle window, Point client);
   // Whether the window manager lists the window as maximised (true where no
   // window manager keeps such a list).
   bool ServerShowsMaximized(WindowHandle window);

@@ -16,11 +16,13 @@ Point ClientPoint(const Seen* s) { return s ? Point{PointParamX(s->lparam), Poin
 
 TEST_F(NativeWindowTest, MouseInputArrivesAsWindowMessages) {
   Recorder* r = nullptr;
-  MakeWindow({100, 100, 300, 250}, &r);
-  MovePointer(150, 130);
+  const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
+  // (150, 130) on the bare server; a window manager's frame moves the client area.
+  const Point at = ScreenPoint(w, {50, 30});
+  MovePointer(at.x, at.y);
   ASSERT_TRUE(PumpUntil([&] { return r->Has(kMouseMove); }));
   EXPECT_EQ(ClientPoint(r->Last(kMouseMove)), (Point{50, 30}));
-  EXPECT_EQ(r->Last(kNcHitTest)->lparam, MakePointParam(150, 130)) << "hit test gets the screen point";
+  EXPECT_EQ(r->Last(kNcHitTest)->lparam, MakePointParam(at.x, at.y)) << "hit test gets the screen point";
   EXPECT_TRUE(r->Has(kSetCursor));
 
   Click(1);
@@ -49,7 +51,7 @@ TEST_F(NativeWindowTest, MouseInputArrivesAsWindowMessages) {
     ASSERT_TRUE(PumpUntil([&] { return r->Has(c.message); }));
     const Seen* s = r->Last(c.message);
     EXPECT_EQ(static_cast<int16_t>(s->wparam >> 16), c.delta);
-    EXPECT_EQ(s->lparam, MakePointParam(150, 130)) << "wheel messages carry the screen point";
+    EXPECT_EQ(s->lparam, MakePointParam(at.x, at.y)) << "wheel messages carry the screen point";
   }
 }
 
@@ -57,17 +59,21 @@ TEST_F(NativeWindowTest, CaptureKeepsButtonUpForThePressingWindow) {
   Recorder* a = nullptr;
   Recorder* b = nullptr;
   const WindowHandle wa = MakeWindow({100, 100, 300, 250}, &a);
-  MakeWindow({400, 100, 600, 250}, &b);
+  const WindowHandle wb = MakeWindow({400, 100, 600, 250}, &b);
   a->capture_on_press = true;
-  MovePointer(150, 150);
+  const Point press = ScreenPoint(wa, {50, 50});
+  MovePointer(press.x, press.y);
   Button(1, true);
   ASSERT_TRUE(PumpUntil([&] { return a->Has(kLButtonDown); }));
   EXPECT_EQ(GetCapture(), wa);
-  MovePointer(450, 160);
-  ASSERT_TRUE(PumpUntil([&] { return ClientPoint(a->Last(kMouseMove)) == Point{350, 60}; }));
+  // Over the other window: (350, 60) in the pressing window's coordinates on the bare server.
+  const Point over_b = ScreenPoint(wb, {50, 60});
+  const Point in_a = {over_b.x - (press.x - 50), over_b.y - (press.y - 50)};
+  MovePointer(over_b.x, over_b.y);
+  ASSERT_TRUE(PumpUntil([&] { return ClientPoint(a->Last(kMouseMove)) == in_a; }));
   Button(1, false);
   ASSERT_TRUE(PumpUntil([&] { return a->Has(kLButtonUp); }));
-  EXPECT_EQ(ClientPoint(a->Last(kLButtonUp)), (Point{350, 60})) << "released outside, in the pressing window's coordinates";
+  EXPECT_EQ(ClientPoint(a->Last(kLButtonUp)), in_a) << "released outside, in the pressing window's coordinates";
   EXPECT_TRUE(a->Has(kCaptureChanged));
   EXPECT_EQ(GetCapture(), 0u);
   EXPECT_FALSE(b->Has(kLButtonUp));
@@ -85,17 +91,25 @@ TEST_F(NativeWindowTest, DisabledWindowGetsNoInput) {
   EnableWindow(w, false);
   EXPECT_FALSE(IsWindowEnabled(w));
   EXPECT_TRUE(r->Has(kEnable));
+  Recorder* other = nullptr;
+  const WindowHandle o = MakeWindow({400, 100, 600, 250}, &other);
   r->seen.clear();
-  MovePointer(160, 160);
+  const Point inside = ScreenPoint(w, {60, 60});
+  MovePointer(inside.x, inside.y);
   Click(1);
   Click(4);
   Tap(XK_a);
-  PumpFor(200);
+  // Input arrives in order: once a click on another window has come, the
+  // disabled window's input has been handled.
+  const Point in_other = ScreenPoint(o, {50, 50});
+  MovePointer(in_other.x, in_other.y);
+  Click(1);
+  ASSERT_TRUE(PumpUntil([&] { return other->Has(kLButtonUp); }));
   for (uint32_t m : {kMouseMove, kLButtonDown, kLButtonUp, kMouseWheel, kKeyDown, kChar, kKeyUp, kNcHitTest}) {
     EXPECT_FALSE(r->Has(m)) << std::hex << m;
   }
   EnableWindow(w, true);
-  MovePointer(170, 170);
+  MovePointer(inside.x + 10, inside.y + 10);
   Click(1);
   ASSERT_TRUE(PumpUntil([&] { return r->Has(kLButtonUp); }));
 }
@@ -104,13 +118,18 @@ TEST_F(NativeWindowTest, CloseProtocolReachesTheProcedure) {
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
   ASSERT_TRUE(Focus(w));
-  // Alt+F4: kSysKeyDown, the default turns it into the close command, then kClose.
+  // Alt+F4: kSysKeyDown, the default turns it into the close command, then
+  // kClose. A window manager keeps Alt+F4 for itself and sends its close
+  // request instead: then only the close itself holds.
   Key(XK_Alt_L, true);
   Tap(XK_F4);
   Key(XK_Alt_L, false);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
-  EXPECT_TRUE(r->Has(kSysKeyDown));
-  EXPECT_EQ(r->Last(kSysCommand)->wparam, kScClose);
+  if (!std::getenv("LUMORA_TEST_WM")) {
+    EXPECT_TRUE(r->Has(kSysKeyDown));
+    ASSERT_TRUE(r->Has(kSysCommand));
+    EXPECT_EQ(r->Last(kSysCommand)->wparam, kScClose);
+  }
   EXPECT_TRUE(r->Has(kClose));
   EXPECT_TRUE(r->Has(kNcDestroy));
 }
@@ -155,6 +174,9 @@ TEST_F(NativeWindowTest, TitleOwnerAndOwnedWindows) {
 }
 
 TEST_F(NativeWindowTest, CaptionDragMovesAndBorderResizes) {
+  if (std::getenv("LUMORA_TEST_WM")) {
+    GTEST_SKIP() << "holds on the bare server only: a window manager frames the window and moves it itself";
+  }
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
   r->hit_test = [](Point p) -> LResult {
@@ -191,7 +213,8 @@ TEST_F(NativeWindowTest, CaptionDragMovesAndBorderResizes) {
 TEST_F(NativeWindowTest, TrackingReportsHoverAndLeave) {
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
-  MovePointer(150, 150);
+  const Point at = ScreenPoint(w, {50, 50});
+  MovePointer(at.x, at.y);
   ASSERT_TRUE(PumpUntil([&] { return r->Has(kMouseMove); }));
   TrackMouseEvent(w, true, true, 100);
   ASSERT_TRUE(PumpUntil([&] { return r->Has(kMouseHover); }));
@@ -211,6 +234,11 @@ TEST_F(NativeWindowTest, MinimizeMaximizeRestore) {
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
   r->max_size = {800, 600};
+  // Where the window is before (a window manager's frame may have moved it from (100, 100)).
+  ASSERT_TRUE(PumpUntil([&] { return ServerScreenRect(w).Width() == 200; }));
+  PumpFor(50);
+  Rect before;
+  GetWindowRect(w, &before);
   ShowWindow(w, kSwShowMaximized);
   EXPECT_TRUE(IsZoomed(w));
   Rect rect;
@@ -219,7 +247,7 @@ TEST_F(NativeWindowTest, MinimizeMaximizeRestore) {
   EXPECT_EQ(r->Last(kSize)->wparam, kSizeMaximized);
   ShowWindow(w, kSwRestore);
   GetWindowRect(w, &rect);
-  EXPECT_EQ(rect, (Rect{100, 100, 300, 250}));
+  EXPECT_EQ(rect, before) << "restored to where it was";
   EXPECT_EQ(r->Last(kSize)->wparam, kSizeRestored);
   SendMessage(w, kSysCommand, kScMinimize, 0);
   EXPECT_TRUE(IsIconic(w));
@@ -241,6 +269,9 @@ TEST_F(NativeWindowTest, MonitorWorkAreaAndDensity) {
 }
 
 TEST_F(NativeWindowTest, LayeredWindowShowsItsPixelsAndLetsTheDesktopThrough) {
+  if (std::getenv("LUMORA_TEST_COMPOSITOR")) {
+    GTEST_SKIP() << "holds without a compositor only: a compositor blends the faint half over the desktop";
+  }
   // A desktop colour that transparent parts must let through.
   SetDesktopColour(0x336699);
   Recorder* r = nullptr;

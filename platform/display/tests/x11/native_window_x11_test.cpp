@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,27 @@ namespace platform::testing {
 namespace {
 
 using NativeWindowX11Test = DisplayTest;
+
+// A run that started a window manager or a compositor (scripts/with-xvfb says
+// which) must test under it, not pass having seen only the bare server.
+TEST_F(NativeWindowX11Test, RunsUnderTheManagersTheRunStarted) {
+  const bool manager = std::getenv("LUMORA_TEST_WM") != nullptr;
+  const bool compositor = std::getenv("LUMORA_TEST_COMPOSITOR") != nullptr;
+  Recorder* r = nullptr;
+  const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
+  ::Display* d = input_->display;
+  EXPECT_EQ(XGetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0", False)) != None, compositor);
+  // A manager puts a mapped window into its frame; on the bare server it stays a child of the root.
+  const ::Window root = DefaultRootWindow(d);
+  EXPECT_TRUE(PumpUntil([&] {
+    ::Window tree_root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, XWindowOf(w), &tree_root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return (parent != root) == manager;
+  })) << (manager ? "no window manager framed the window" : "the window was reparented on a bare server");
+}
 
 TEST_F(NativeWindowX11Test, DeleteWindowProtocolReachesTheProcedureAsClose) {
   Recorder* r = nullptr;
@@ -103,6 +125,7 @@ TEST(DisplayDensityTest, ReadFromTheResourceDatabase) {
 }
 
 TEST_F(NativeWindowX11Test, LayeredWindowWithoutCompositorIsCutToItsContent) {
+  if (std::getenv("LUMORA_TEST_COMPOSITOR")) GTEST_SKIP() << "holds without a compositor only";
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({200, 200, 300, 280}, &r, true, false);
   // Left half opaque, right half transparent.
