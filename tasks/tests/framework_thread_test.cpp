@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "test_support/thread_blocked.h"
 #include "test_support/watchdog.h"
 #include "tasks/io_context.h"
 #include "tasks/io_handler.h"
@@ -160,8 +161,14 @@ TEST_F(FrameworkThreadTest, StopRunsQueuedTasksAndDestroysDelayedOnesUnrun) {
     ThreadManager::PostDelayedTask(
         kThreadHttp, [sentinel, &delayed_ran] { delayed_ran = true; }, TimeDelta::FromSeconds(60));
   }
-  std::thread stopper([&] { http.Stop(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::atomic<long> stopper_id{0};
+  std::thread stopper([&] {
+    stopper_id = test_support::CurrentSystemThreadId();
+    http.Stop();
+  });
+  // Stop has posted its quit behind the queued tasks once it waits for the thread.
+  while (stopper_id == 0) std::this_thread::yield();
+  EXPECT_TRUE(test_support::WaitUntilBlocked(stopper_id)) << "Stop never waited for the thread";
   release.set_value();
   stopper.join();
   EXPECT_EQ(ran, 5);
@@ -211,8 +218,11 @@ TEST_F(FrameworkThreadTest, RepeatedTasksRunTheirCountOrUntilTheOwnerDies) {
                                              TimeDelta::FromMilliseconds(1), c.times);
     });
     done.get_future().wait();
-    // Give a wrongly re-posted run the chance to show up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A wrongly re-posted run would be due 1 ms after the last one: a task due
+    // later than that, once it ran, shows that none came.
+    std::promise<void> later;
+    ThreadManager::PostDelayedTask(kThreadUI, [&later] { later.set_value(); }, TimeDelta::FromMilliseconds(10));
+    later.get_future().wait();
     RunOn(kThreadUI, [&] { return owner->reset(), 0; });
     EXPECT_EQ(runs, c.expected_runs);
   }

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/thread_blocked.h"
 #include "test_support/watchdog.h"
 #include "tasks/message_loop_proxy.h"
 #include "tasks/observer_list.h"
@@ -200,8 +201,9 @@ TEST_F(MessageLoopTest, IdleEventPumpSleepsUntilWorkIsPostedFromAnotherThread) {
   {
     MessageLoop loop;
     proxy = loop.message_loop_proxy();
-    worker = std::thread([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const long loop_thread = test_support::CurrentSystemThreadId();
+    worker = std::thread([&, loop_thread] {
+      EXPECT_TRUE(test_support::WaitUntilBlocked(loop_thread)) << "the idle loop never went to sleep";
       proxy->PostTask([&] {
         ran_on = std::this_thread::get_id();
         MessageLoop::current()->Quit();

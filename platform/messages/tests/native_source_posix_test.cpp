@@ -6,6 +6,7 @@
 
 #include "platform/messages/window_messages.h"
 #include "platform/posix/posix_queue_waiter.h"
+#include "test_support/thread_blocked.h"
 #include "test_support/watchdog.h"
 
 // The native source on POSIX: a pipe stands in for the display connection.
@@ -39,8 +40,9 @@ TEST(NativeSourceTest, ReadableDescriptorWakesTheWaitAndIsDrainedIntoTheQueue) {
   ASSERT_EQ(pipe2(source.fds, O_NONBLOCK), 0);
   RegisterNativeSource(&DrainPipe, &source);
   WatchNativeDescriptor(source.fds[0]);
+  const long waiter = test_support::CurrentSystemThreadId();
   std::thread writer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(test_support::WaitUntilBlocked(waiter)) << "the owner never blocked in GetMessage";
     EXPECT_EQ(write(source.fds[1], "k", 1), 1);
   });
   Message m;

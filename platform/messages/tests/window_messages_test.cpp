@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/thread_blocked.h"
 #include "test_support/watchdog.h"
 
 namespace platform {
@@ -47,8 +48,9 @@ class WindowMessagesTest : public ::testing::Test {
 };
 
 TEST_F(WindowMessagesTest, PostFromOtherThreadWakesBlockedGetAndRunsOnOwner) {
-  std::thread poster([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const long waiter = test_support::CurrentSystemThreadId();
+  std::thread poster([this, waiter] {
+    EXPECT_TRUE(test_support::WaitUntilBlocked(waiter)) << "the owner never blocked in GetMessage";
     EXPECT_TRUE(PostMessage(window_, kUser + 1, 1, 2));
   });
   Message m;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMove = 14, kEnter = 15, kLeave = 16, kDown = 18, kUp = 19, kRightDown = 20, kRightUp = 21;
 constexpr int kContextMenu = 1, kMenu = 23, kKeyDown = 8, kKeyUp = 9, kClick = 41;
+constexpr int kSetFocus = 36;
 
 TEST_F(WindowTest, ClickNeedsPressAndReleaseOnTheSameButton) {
   struct Case {
@@ -82,11 +83,16 @@ TEST_F(WindowTest, HoverMovesBetweenSiblingsAndEndsWhenLeaving) {
 TEST_F(WindowTest, FocusRefusedForDisabledOrHiddenControls) {
   TestWindow* window = Open();
   ASSERT_NE(window, nullptr);
-  // Clicking the disabled button does not focus it.
+  // Clicking the disabled button does not focus it: once a later click on an
+  // enabled one has arrived, the first one has been handled.
   MoveTo(ScreenOf(window, "off"));
   Click(1);
-  PumpFor(50);
-  EXPECT_EQ(window->GetFocusControl(), nullptr);
+  MoveTo(ScreenOf(window, "right"));
+  Click(1);
+  ASSERT_TRUE(WaitFor(kClick, "right"));
+  EXPECT_EQ(TypesFor("off", {kSetFocus, kClick}), std::vector<int>{});
+  EXPECT_NE(window->GetFocusControl(), window->FindControl(std::u16string_view(u"off")));
+  window->SetFocusControl(nullptr);
 
   window->FindControl(std::u16string_view(u"right"))->SetVisible(false);
   for (const char16_t* name : {u"off", u"right"}) {
@@ -107,8 +113,10 @@ TEST_F(WindowTest, KeysGoToTheFocusControlAndAStrayKeyUpDoesNothing) {
 
   log_.clear();
   platform::PostMessage(window->GetHWND(), platform::kKeyUp, 'A', 0);
-  PumpFor(50);
-  EXPECT_EQ(TypesFor("left", {kKeyDown, kKeyUp}), std::vector<int>{});
+  // Posted messages arrive in order: a key-down after it marks it handled.
+  platform::PostMessage(window->GetHWND(), platform::kKeyDown, 'B', 0);
+  ASSERT_TRUE(WaitFor(kKeyDown, "left"));
+  EXPECT_EQ(TypesFor("left", {kKeyDown, kKeyUp}), std::vector<int>{kKeyDown});
 }
 
 TEST_F(WindowTest, RootReplacedInsideAHandlerIsDeletedOnlyLater) {
@@ -144,10 +152,15 @@ TEST_F(WindowTest, DisabledOwnerTakesNoInputWhileItsBoxIsOpen) {
   log_.clear();
   MoveTo(ScreenOf(owner, "left"));
   Click(1);
-  PumpFor(150);
+  // A click on the box, which takes input, arrives after the owner's: then
+  // the owner's has been handled (the owner's own "right" cannot be clicked).
+  MoveTo(ScreenOf(box, "right"));
+  Click(1);
+  ASSERT_TRUE(WaitFor(kClick, "right"));
   EXPECT_EQ(TypesFor("left", {kDown, kUp, kClick}), std::vector<int>{});
 
   platform::EnableWindow(owner->GetHWND(), true);
+  log_.clear();
   MoveTo(ScreenOf(owner, "right"));
   Click(1);
   EXPECT_TRUE(WaitFor(kClick, "right"));
