@@ -127,31 +127,33 @@ void RichEdit::SetEnabled(bool enabled) {
 
 void RichEdit::SetStyleBit(uint32_t bit, bool on) { style_ = on ? (style_ | bit) : (style_ & ~bit); }
 
+uint32_t RichEdit::GetStyle() const {
+  uint32_t style = style_;
+  if (IsMultiLine()) style |= kStyleMultiLine;
+  if (IsReadOnly()) style |= kStyleReadOnly;
+  if (IsPassword()) style |= kStylePassword;
+  if (IsNumberOnly()) style |= kStyleNumber;
+  // A field with a scroll bar keeps it shown, disabled, when nothing scrolls.
+  if (style_ & (kStyleVScroll | kStyleHScroll)) style |= kStyleDisableNoScroll;
+  return style;
+}
+
 void RichEdit::SetMultiLine(bool on) {
-  SetStyleBit(kStyleMultiLine, on);
   editor_.SetMultiLine(on);
   RequestAncestorLayout();
 }
 
 void RichEdit::SetReadOnly(bool on) {
-  read_only_ = on;
-  SetStyleBit(kStyleReadOnly, on);
   editor_.SetReadOnly(on);
   Repaint();
 }
 
 void RichEdit::SetPassword(bool on) {
-  password_ = on;
-  SetStyleBit(kStylePassword, on);
   editor_.SetPassword(on);
   Repaint();
 }
 
-void RichEdit::SetNumberOnly(bool on) {
-  number_only_ = on;
-  SetStyleBit(kStyleNumber, on);
-  editor_.SetDigitsOnly(on);
-}
+void RichEdit::SetNumberOnly(bool on) { editor_.SetDigitsOnly(on); }
 
 void RichEdit::SetFont(int index) {
   font_ = index;
@@ -225,13 +227,13 @@ const AttributeTable<RichEdit>& RichEdit::RichEditAttributes() {
   static const AttributeTable<RichEdit> table{
       {u"vscrollbar",
        [](R& r, V v) {
-         r.SetStyleBit(kStyleVScroll | kStyleDisableNoScroll, ParseBool(v));
+         r.SetStyleBit(kStyleVScroll, ParseBool(v));
          r.RequestAncestorLayout();
          return IsBoolText(v);
        }},
       {u"autovscroll", [](R& r, V v) { return IsBoolText(v) && (r.SetStyleBit(kStyleAutoVScroll, ParseBool(v)), true); }},
       {u"hscrollbar",
-       [](R& r, V v) { return r.SetStyleBit(kStyleHScroll | kStyleDisableNoScroll, ParseBool(v)), IsBoolText(v); }},
+       [](R& r, V v) { return r.SetStyleBit(kStyleHScroll, ParseBool(v)), IsBoolText(v); }},
       {u"autohscroll", [](R& r, V v) { return IsBoolText(v) && (r.SetStyleBit(kStyleAutoHScroll, ParseBool(v)), true); }},
       {u"multiline", [](R& r, V v) { return IsBoolText(v) && (r.SetMultiLine(ParseBool(v)), true); }},
       {u"readonly", [](R& r, V v) { return IsBoolText(v) && (r.SetReadOnly(ParseBool(v)), true); }},
@@ -362,7 +364,7 @@ bool RichEdit::OnMouse(EventArgs& event) {
       return true;
     case EventType::kInternalDoubleClick:
     case EventType::kMouseDoubleClick:
-      if (read_only_) {
+      if (IsReadOnly()) {
         editor_.SelectAll();
       } else {
         editor_.SelectWordAt(ToView(event.mouse_point));
@@ -400,14 +402,14 @@ void RichEdit::OnChar(EventArgs& event) {
     Edit([&] { editor_.InsertText(u"\t", true); });
     return;
   }
-  if (number_only_ && (ch < u'0' || ch > u'9')) return;
+  if (IsNumberOnly() && (ch < u'0' || ch > u'9')) return;
   Edit([&] { editor_.HandleChar(ch); });
 }
 
 void RichEdit::StartCaret() {
   caret_on_ = true;
   caret_timer_.Cancel();
-  if (read_only_) return;
+  if (IsReadOnly()) return;
   nbase::TimerManager::GetInstance()->AddTimer(
       caret_timer_.GetWeakFlag(),
       [this] {
@@ -429,7 +431,7 @@ uint32_t RichEdit::TextColor() const {
 }
 
 void RichEdit::PaintStateImages(IRenderContext* render) {
-  if (read_only_) return;
+  if (IsReadOnly()) return;
   if (IsFocused() && focused_image_.HasFile()) {
     DrawImage(render, focused_image_);
     return;
@@ -441,7 +443,7 @@ void RichEdit::PaintText(IRenderContext* render) {
   if (text_rect_.IsEmpty()) return;
   if (editor_.text().empty()) {
     const std::u16string prompt = GetPromptText();
-    if (!read_only_ && !prompt.empty() && !prompt_color_.empty()) {
+    if (!IsReadOnly() && !prompt.empty() && !prompt_color_.empty()) {
       const uint32_t format = kTextNoClip | (IsMultiLine() ? 0 : kTextSingleLine);
       render->DrawText(text_rect_, prompt, Res().LookupColor(prompt_color_), font_, format);
     }
@@ -455,7 +457,7 @@ void RichEdit::PaintText(IRenderContext* render) {
     layout.Draw(render, origin, TextColor(), show_selection ? editor_.SelectionStart() : 0,
                 show_selection ? editor_.SelectionEnd() : 0, kSelectionArgb, kSelectedTextArgb);
   }
-  if (IsFocused() && caret_on_ && !read_only_) {
+  if (IsFocused() && caret_on_ && !IsReadOnly()) {
     UiRect caret = layout.CaretRect(editor_.caret());
     caret.Offset(origin.x, origin.y);
     caret.right = caret.left + std::max(1, Res().ScaleValue(1));

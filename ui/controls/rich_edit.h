@@ -17,7 +17,11 @@ namespace ui {
 // engine. Plain text in one font; "rich" is kept as a flag only.
 class RichEdit : public Box {
  public:
-  // Style bits, in the desktop system's edit-style values.
+  // Style bits, in the desktop system's edit-style values. kStyleNumber and
+  // kStyleDisableNoScroll share 0x2000 there as here, so GetStyle() alone cannot
+  // tell digits-only from a scroll bar: each behaviour is kept by what sets it
+  // (the rules by the editing engine, the scroll bars and alignment in the
+  // style), and GetStyle() only reports them in the system's form.
   static constexpr uint32_t kStyleCenter = 0x1;
   static constexpr uint32_t kStyleRight = 0x2;
   static constexpr uint32_t kStyleMultiLine = 0x4;
@@ -59,11 +63,11 @@ class RichEdit : public Box {
   // paragraph), without padding.
   UiSize GetNaturalSize(int width);
 
-  uint32_t GetStyle() const { return style_; }
-  bool IsMultiLine() const { return style_ & kStyleMultiLine; }
-  bool IsReadOnly() const { return read_only_; }
-  bool IsPassword() const { return password_; }
-  bool IsNumberOnly() const { return number_only_; }
+  uint32_t GetStyle() const;
+  bool IsMultiLine() const { return editor_.multi_line(); }
+  bool IsReadOnly() const { return editor_.read_only(); }
+  bool IsPassword() const { return editor_.password(); }
+  bool IsNumberOnly() const { return editor_.digits_only(); }
   bool IsRich() const { return rich_; }
   bool IsWantTab() const { return want_tab_; }
   bool IsWantReturnMsg() const { return want_return_msg_; }
@@ -118,11 +122,9 @@ class RichEdit : public Box {
   uint32_t TextColor() const;
 
   TextEditor editor_;
+  // Alignment, automatic scrolling and the scroll bars only.
   uint32_t style_ = kStyleAutoVScroll | kStyleAutoHScroll;
   VAlign valign_ = VAlign::kTop;
-  bool read_only_ = false;
-  bool password_ = false;
-  bool number_only_ = false;
   bool want_tab_ = false;
   bool want_return_msg_ = false;
   bool return_msg_want_ctrl_ = false;

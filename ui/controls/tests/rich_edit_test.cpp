@@ -69,30 +69,40 @@ TEST_F(RichEditTest, AutoSizesAreTheNaturalSizePlusPadding) {
   EXPECT_EQ(h->Pos().Height(), h->GetNaturalSize(96).cy + 4);
 }
 
-TEST_F(RichEditTest, AttributesSetStyleBitsAndFlags) {
+TEST_F(RichEditTest, AttributesSetTheirOwnRulesAndTheSystemStyle) {
+  using R = RichEdit;
   struct Case {
     const char16_t* attributes;
-    uint32_t style;  // after the default automatic scrolling bits
+    uint32_t style;       // after the default automatic scrolling bits
+    const char16_t* takes;  // the text after "a1" is inserted
   };
-  const uint32_t kAuto = RichEdit::kStyleAutoVScroll | RichEdit::kStyleAutoHScroll;
+  const uint32_t kAuto = R::kStyleAutoVScroll | R::kStyleAutoHScroll;
+  const uint32_t kVBar = R::kStyleVScroll | R::kStyleDisableNoScroll;
+  // A scroll bar and digits-only share one system bit; each keeps its own rule.
   const Case cases[] = {
-      {u"multiline=\"true\"", kAuto | 0x4},
-      {u"password=\"true\"", kAuto | 0x20},
-      {u"readonly=\"true\"", kAuto | 0x800},
-      {u"number=\"true\"", kAuto | 0x2000},
-      {u"vscrollbar=\"true\"", kAuto | 0x200000 | 0x2000},
-      {u"hscrollbar=\"true\"", kAuto | 0x100000 | 0x2000},
-      {u"autovscroll=\"false\"", RichEdit::kStyleAutoHScroll},
-      {u"autovscroll=\"no\"", kAuto},  // other values are ignored
-      {u"align=\"hcenter\"", kAuto | 0x1},
-      {u"align=\"right vcenter\"", kAuto | 0x2},
-      {u"align=\"right left\"", kAuto},  // later words win
+      {u"multiline=\"true\"", kAuto | R::kStyleMultiLine, u"a1"},
+      {u"password=\"true\"", kAuto | R::kStylePassword, u"a1"},
+      {u"readonly=\"true\"", kAuto | R::kStyleReadOnly, u""},
+      {u"number=\"true\"", kAuto | R::kStyleNumber, u"1"},
+      {u"vscrollbar=\"true\"", kAuto | kVBar, u"a1"},
+      {u"hscrollbar=\"true\"", kAuto | R::kStyleHScroll | R::kStyleDisableNoScroll, u"a1"},
+      {u"vscrollbar=\"true\" hscrollbar=\"false\"", kAuto | kVBar, u"a1"},
+      {u"number=\"true\" vscrollbar=\"false\"", kAuto | R::kStyleNumber, u"1"},
+      {u"vscrollbar=\"true\" number=\"false\"", kAuto | kVBar, u"a1"},
+      {u"number=\"true\" vscrollbar=\"true\"", kAuto | R::kStyleNumber | kVBar, u"1"},
+      {u"autovscroll=\"false\"", R::kStyleAutoHScroll, u"a1"},
+      {u"autovscroll=\"no\"", kAuto, u"a1"},  // other values are ignored
+      {u"align=\"hcenter\"", kAuto | R::kStyleCenter, u"a1"},
+      {u"align=\"right vcenter\"", kAuto | R::kStyleRight, u"a1"},
+      {u"align=\"right left\"", kAuto, u"a1"},  // later words win
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.attributes));
     RichEdit edit;
     edit.ApplyAttributeText(c.attributes);
     EXPECT_EQ(edit.GetStyle(), c.style);
+    edit.Editor().InsertText(u"a1", false);
+    EXPECT_EQ(edit.GetText(), c.takes);
   }
   RichEdit edit;
   edit.ApplyAttributeText(u"align=\"vcenter\" wanttab=\"true\" wantreturnmsg=\"true\" returnmsgwantctrl=\"true\" "
