@@ -2,11 +2,21 @@
 
 #include <cstdint>
 
-// Numbers of the display layer that window procedures see: the messages the
-// queue's table does not carry, hit-test results, system commands, show commands,
+// Numbers of the display layer that window procedures see: class and window
+// styles, the messages the queue's table does not carry, hit-test results, system commands, show commands,
 // key and button state bits, virtual keys and message-box flags. They are the
 // desktop system's own values, so a native backend passes them straight through.
 namespace platform {
+
+// Window class styles: redraw on horizontal and vertical resizing, double clicks.
+inline constexpr uint32_t kCsVRedraw = 0x1;
+inline constexpr uint32_t kCsHRedraw = 0x2;
+inline constexpr uint32_t kCsDblClks = 0x8;
+// Window styles of a framed window: caption, system menu, sizing frame, minimise box.
+inline constexpr uint32_t kWsCaption = 0x00C00000;
+inline constexpr uint32_t kWsSysMenu = 0x00080000;
+inline constexpr uint32_t kWsThickFrame = 0x00040000;
+inline constexpr uint32_t kWsMinimizeBox = 0x00020000;
 
 // Messages.
 inline constexpr uint32_t kNcPaint = 0x0085;

@@ -33,7 +33,7 @@ struct NativeWindowParams {
   std::string title;       // UTF-8
   Rect rect;               // screen pixels
   bool layered = false;    // contents come only from UpdateLayeredWindow, with per-pixel alpha
-  bool double_clicks = false;  // report double clicks (class style 8)
+  bool double_clicks = false;  // report double clicks (class style kCsDblClks)
   bool popup = false;      // no window-manager decoration or activation (tooltips)
 };
 
@@ -93,8 +93,12 @@ bool GetCursorPos(Point* point);
 // The pointer shape over the window under the pointer (or holding the capture).
 void SetCursor(PointerShape shape);
 
-// One kMouseHover after the pointer rests hover_ms within a few pixels, one
-// kMouseLeave when it leaves the client area; each ends its tracking.
+// The system's hover time: how long the pointer rests before a kMouseHover.
+inline constexpr uint32_t kDefaultHoverTimeMs = 400;
+
+// One kMouseHover after the pointer rests hover_ms (0: kDefaultHoverTimeMs)
+// within a few pixels, one kMouseLeave when it leaves the client area; each
+// ends its tracking.
 bool TrackMouseEvent(WindowHandle window, bool hover, bool leave, uint32_t hover_ms);
 bool CancelMouseTracking(WindowHandle window);
 

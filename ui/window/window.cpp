@@ -48,7 +48,7 @@ const std::vector<Window*>& Window::LiveWindows() { return LiveList(); }
 void Window::DeleteTree() {
   // Controls reap themselves as they go; nothing of ours may be touched then.
   destroying_ = true;
-  focus_ = new_hover_ = hover_ = pressed_ = key_down_ = touch_ = pointer_ = nullptr;
+  focus_ = new_hover_ = hover_ = pressed_ = key_down_ = nullptr;
   deferred_.clear();
   root_.reset();
   names_.Clear();
@@ -81,7 +81,7 @@ WindowHandle Window::Create(WindowHandle parent, std::u16string_view title, uint
   params.rect = rect;
   if (params.rect.IsEmpty()) params.rect = {rect.left, rect.top, rect.left + 1, rect.top + 1};
   params.layered = layered;
-  params.double_clicks = (ClassStyle() & 8) != 0;
+  params.double_clicks = (ClassStyle() & platform::kCsDblClks) != 0;
   // A window refusing creation may already be gone (and deleted) here: only
   // the local result is used.
   return platform::CreateNativeWindow(&Window::WindowProc, this, params);
@@ -225,7 +225,7 @@ void Window::SetTextId(std::u16string_view id) {
 
 bool Window::AttachRoot(std::unique_ptr<Control> root) {
   SetFocusControl(nullptr);
-  key_down_ = new_hover_ = hover_ = pressed_ = touch_ = pointer_ = nullptr;
+  key_down_ = new_hover_ = hover_ = pressed_ = nullptr;
   if (root_) {
     if (shadow_.box == root_.get()) shadow_.box = nullptr;
     DeferDelete(std::move(root_));
@@ -254,8 +254,6 @@ void Window::ReapControl(Control* control) {
   if (hover_ == control) hover_ = nullptr;
   if (pressed_ == control) pressed_ = nullptr;
   if (key_down_ == control) key_down_ = nullptr;
-  if (touch_ == control) touch_ = nullptr;
-  if (pointer_ == control) pointer_ = nullptr;
   if (shadow_.box == control) shadow_.box = nullptr;
   names_.Forget(control);
   option_groups_.Forget(control);
@@ -279,7 +277,7 @@ void Window::DeleteDeferred() {
 }
 
 void Window::ReapAll() {
-  focus_ = new_hover_ = hover_ = pressed_ = key_down_ = touch_ = pointer_ = nullptr;
+  focus_ = new_hover_ = hover_ = pressed_ = key_down_ = nullptr;
 }
 
 Control* Window::FindControl(UiPoint point) const {

@@ -234,8 +234,8 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   void ShowToolTip(Control* control);
   void HideToolTip();
   void DeleteDeferred();
-  // Pointer, touch or pressed control currently holding the mouse.
-  bool HasActiveControl() const { return pressed_ || touch_ || pointer_; }
+  // A pressed control holds the mouse.
+  bool HasActiveControl() const { return pressed_ != nullptr; }
 
   std::unique_ptr<IRenderContext> render_;
   std::unique_ptr<platform::TooltipWindow> tooltip_;
@@ -244,11 +244,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   Control* hover_ = nullptr;
   Control* pressed_ = nullptr;
   Control* key_down_ = nullptr;
-  Control* touch_ = nullptr;
-  Control* pointer_ = nullptr;
   UiPoint last_mouse_{-1, -1};
-  UiPoint last_touch_{-1, -1};
-  bool handle_pointer_input_ = true;
   bool need_arrange_ = false;
   bool is_arranged_ = false;
   bool tracking_ = false;

@@ -12,8 +12,6 @@ namespace {
 
 UiPoint PointOf(LParam lparam) { return {platform::PointParamX(lparam), platform::PointParamY(lparam)}; }
 
-constexpr uint32_t kHoverTimeMs = 400;
-
 // Keys, characters, composition, pointer moves, buttons, the wheel and hover.
 bool IsUserInput(uint32_t message) {
   return (message >= platform::kKeyDown && message <= platform::kKeyLast) ||
@@ -70,8 +68,6 @@ bool Window::Dispatch(uint32_t message, WParam wparam, LParam lparam, LResult* r
     case platform::kClose: {
       if (hover_) Send(hover_, EventType::kMouseLeave, {});
       if (pressed_) Send(pressed_, EventType::kMouseButtonUp, {});
-      if (touch_) Send(touch_, EventType::kMouseButtonUp, {});
-      if (pointer_) Send(pointer_, EventType::kMouseButtonUp, {});
       SetFocusControl(nullptr);
       if (const WindowHandle owner = platform::GetWindowOwner(hwnd_)) platform::SetFocus(owner);
       return false;
@@ -137,7 +133,6 @@ bool Window::Dispatch(uint32_t message, WParam wparam, LParam lparam, LResult* r
       OnButtonUpMessage(EventType::kMouseButtonUp, PointOf(lparam));
       return false;
     case platform::kLButtonDoubleClick: {
-      if (touch_ || pointer_) return false;
       platform::SetFocus(hwnd_);
       last_mouse_ = PointOf(lparam);
       Control* control = FindControl(last_mouse_);
@@ -192,7 +187,6 @@ bool Window::Dispatch(uint32_t message, WParam wparam, LParam lparam, LResult* r
 }
 
 void Window::OnMouseMoveMessage(UiPoint point) {
-  if (touch_ || pointer_) return;
   if (!tracking_) StartMouseTracking();
   last_mouse_ = point;
   if (!UpdateHover(point)) return;
@@ -204,7 +198,6 @@ void Window::OnMouseMoveMessage(UiPoint point) {
 }
 
 void Window::OnButtonDownMessage(EventType type, UiPoint point) {
-  if (touch_ || pointer_) return;
   platform::SetFocus(hwnd_);
   last_mouse_ = point;
   Control* control = FindControl(point);
@@ -245,7 +238,7 @@ bool Window::UpdateHover(UiPoint point) {
 }
 
 void Window::StartMouseTracking() {
-  const uint32_t hover_ms = tooltip_ ? tooltip_->InitialDelay() : kHoverTimeMs;
+  const uint32_t hover_ms = tooltip_ ? tooltip_->InitialDelay() : platform::kDefaultHoverTimeMs;
   platform::TrackMouseEvent(hwnd_, true, true, hover_ms);
   tracking_ = true;
 }

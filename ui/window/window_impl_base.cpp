@@ -1,6 +1,5 @@
 #include "ui/window/window_impl_base.h"
 
-#include <cstdio>
 
 #include "platform/display/message_box.h"
 #include "platform/display/native_window.h"
@@ -9,6 +8,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/rich_edit.h"
 #include "ui/resources/global_resources.h"
+#include "ui/window/load_failure_text.h"
 #include "ui/window/shadow_box.h"
 
 namespace ui {
@@ -16,9 +16,6 @@ namespace {
 
 GlobalResources& Res() { return GlobalResources::Instance(); }
 
-constexpr uint32_t kDoubleClickClassStyle = 8;
-// The load-failure text is formatted into a path-sized buffer.
-constexpr size_t kMaxPathChars = 260;
 
 // Buttons stay clickable inside the caption; so does a rich edit's text.
 bool IsClickableInCaption(Control* control) {
@@ -31,7 +28,7 @@ bool IsClickableInCaption(Control* control) {
 WindowImplBase::WindowImplBase() = default;
 WindowImplBase::~WindowImplBase() = default;
 
-uint32_t WindowImplBase::ClassStyle() const { return kDoubleClickClassStyle; }
+uint32_t WindowImplBase::ClassStyle() const { return platform::kCsDblClks; }
 
 // The native window has no style of its own: nothing is left once the
 // caption bits are gone.
@@ -100,9 +97,7 @@ LResult WindowImplBase::OnCreate() {
   std::unique_ptr<Control> tree =
       builder.Build(path, [custom](std::u16string_view name) { return custom(name); }, this);
   if (!tree) {
-    char text[kMaxPathChars];
-    std::snprintf(text, sizeof text, "Failed to load xml file %s", platform::Utf16ToUtf8(path).c_str());
-    platform::MessageBox(0, text, "Skinlet", platform::kMbIconError);
+    platform::MessageBox(0, LoadFailureText(path), "Skinlet", platform::kMbIconError);
     return -1;
   }
   AttachShadow(std::move(tree));

@@ -357,7 +357,7 @@ bool XEventSource::TrackMouse(XWindow* w, bool hover, bool leave, uint32_t hover
   t.leave = t.leave || leave;
   if (hover) {
     t.hover = true;
-    t.hover_ms = hover_ms ? hover_ms : 400;
+    t.hover_ms = hover_ms ? hover_ms : kDefaultHoverTimeMs;
     t.hover_origin = pointer_root_;
     t.hover_deadline = NowMs() + t.hover_ms;
   }

@@ -56,7 +56,7 @@ class XEventSource {
   struct Tracking {
     bool hover = false;
     bool leave = false;
-    uint32_t hover_ms = 400;
+    uint32_t hover_ms = kDefaultHoverTimeMs;
     uint64_t hover_deadline = 0;  // monotonic ms
     Point hover_origin;
   };
