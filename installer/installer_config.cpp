@@ -57,7 +57,7 @@ bool IsDownloadFolderUsable(const std::u16string& folder, int32_t* error, uint64
 
 bool InstallerConfig::Load(CommandLineArgs& args) {
   // Install folder: the program files folder's product folder, or the command line.
-  InstallFolder = platform::JoinPath(GetShellFolderPath(0x2A), u"zorv/lumora");
+  InstallFolder = platform::JoinPath(GetShellFolderPath(platform::SpecialFolder::kProgramFiles), u"zorv/lumora");
   if (std::u16string path = InstallFolderText(args.Get(u"installPath")); !path.empty()) InstallFolder = path;
 
   // Channel: the resource, the command line, and for an upgrade the earlier install's.
@@ -73,8 +73,8 @@ bool InstallerConfig::Load(CommandLineArgs& args) {
   // The user's own folders first; the system's fallbacks only when they fail.
   bool fallbacks_pending = true;
   std::vector<std::u16string> candidates = {
-      platform::JoinPath(GetShellFolderPath(0x1A), u"zorv/lumora/Files"),
-      GetShellFolderPath(0),
+      platform::JoinPath(GetShellFolderPath(platform::SpecialFolder::kRoamingAppData), u"zorv/lumora/Files"),
+      GetShellFolderPath(platform::SpecialFolder::kDesktop),
   };
   DownloadFolder.clear();
   SetupFilePath.clear();

@@ -168,7 +168,7 @@ void CMainWindow::ToggleCustomizeBar() {
 }
 
 void CMainWindow::ChooseInstallFolder() {
-  const std::string start = platform::Utf16ToUtf8(GetShellFolderPath(0x2A));
+  const std::string start = platform::Utf16ToUtf8(GetShellFolderPath(platform::SpecialFolder::kProgramFiles));
   const platform::FolderChoice choice = platform::ChooseFolder(GetHWND(), kFolderDialogTitle, start);
   platform::LogDiagnostic("folder choice ", choice.status, " ", choice.path);
   if (!choice.chosen || choice.path.empty()) return;

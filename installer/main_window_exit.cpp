@@ -89,7 +89,7 @@ void CMainWindow::OnCloseButton() {
     const std::u16string content =
         u"建议尽快下载完整安装包安装 \"" + std::u16string(kProductDisplayName) + u"\" 确定退出吗？";
     ShowMsgBox(GetHWND(), ToWeakCallback(MsgBoxCallback([this](MsgBoxRet answer) { OnExitBoxAnswer(answer); })),
-               content, false, u"提示", false, u"已经安装", false, u"下载完整安装包", false);
+               {content, u"提示", u"已经安装", u"下载完整安装包"});
     return;
   }
   ShowExitPage();

@@ -8,6 +8,7 @@
 #include "installer/main_window.h"
 #include "installer/msg_box.h"
 #include "installer/product_names.h"
+#include "installer/product_process_name.h"
 #include "installer/setup_worker.h"
 #include "installer/shell/registry_strings.h"
 #include "platform/diagnostics_log.h"
@@ -55,7 +56,7 @@ void CMainWindow::OnSetupFinished(const SetupOutcome& outcome) {
 }
 
 void CMainWindow::CheckProductRunning() {
-  if (platform::FindProcessesByName(kProductExecutable).empty()) {
+  if (platform::FindProcessesByName(ProductProcessName()).empty()) {
     SetPhase(kPhaseInstalling);
     StartSetup();
     return;
@@ -63,7 +64,7 @@ void CMainWindow::CheckProductRunning() {
   SetPhase(kPhaseProductRunning);
   const std::u16string content = u"应用程序 \"" + std::u16string(kProductDisplayName) + u"\" 正在运行，是否强制关闭？";
   ShowMsgBox(GetHWND(), ToWeakCallback(MsgBoxCallback([this](MsgBoxRet answer) { OnProductRunningAnswer(answer); })),
-             content, false, u"提示", false, u"重试", false, u"强制关闭", false);
+             {content, u"提示", u"重试", u"强制关闭"});
 }
 
 void CMainWindow::OnProductRunningAnswer(MsgBoxRet answer) {
@@ -76,7 +77,7 @@ void CMainWindow::OnProductRunningAnswer(MsgBoxRet answer) {
     return;
   }
   platform::LogDiagnostic("product running answer force-close");
-  StartClosingProduct(kProductExecutable, this);
+  StartClosingProduct(ProductProcessName(), this);
 }
 
 void CMainWindow::OnProductClosed(int still_running) {

@@ -9,18 +9,8 @@
 
 namespace {
 
-// Class styles: horizontal and vertical redraw, double clicks.
-constexpr uint32_t kCsVRedraw = 0x1;
-constexpr uint32_t kCsHRedraw = 0x2;
-constexpr uint32_t kCsDblClks = 0x8;
-// Window styles the box is created with (the native window has no frame of its own).
-constexpr uint32_t kWsCaption = 0x00C00000;
-constexpr uint32_t kWsSysMenu = 0x00080000;
-constexpr uint32_t kWsThickFrame = 0x00040000;
-constexpr uint32_t kWsMinimizeBox = 0x00020000;
-
-std::u16string Resolve(const std::u16string& text, bool is_id) {
-  return is_id ? ui::GlobalResources::Instance().LookupString(text) : text;
+std::u16string Resolve(const MsgBoxText& text) {
+  return text.is_id ? ui::GlobalResources::Instance().LookupString(text.text) : text.text;
 }
 
 template <typename T>
@@ -33,7 +23,7 @@ T* FindAs(ui::Window* window, const char16_t* name) {
 MsgBox::MsgBox() = default;
 MsgBox::~MsgBox() = default;
 
-uint32_t MsgBox::ClassStyle() const { return kCsHRedraw | kCsVRedraw | kCsDblClks; }
+uint32_t MsgBox::ClassStyle() const { return platform::kCsHRedraw | platform::kCsVRedraw | platform::kCsDblClks; }
 
 void MsgBox::ReleaseOwner() {
   if (owner_released_) return;
@@ -103,21 +93,21 @@ platform::LResult MsgBox::OnClose(uint32_t message, platform::WParam wparam, pla
   return WindowImplBase::OnClose(message, wparam, lparam, handled);
 }
 
-void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, const std::u16string& content,
-                bool content_is_id, const std::u16string& title, bool title_is_id, const std::u16string& yes,
-                bool yes_is_id, const std::u16string& no, bool no_is_id) {
+void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, const MsgBoxTexts& texts) {
   auto* box = new MsgBox;
   // A box whose native window was made deletes itself with it, also when the
   // creation is refused; one that never got a window is deleted here.
   const std::weak_ptr<nbase::WeakFlag> alive = box->GetWeakFlag();
-  if (!box->Create(parent, u"", kWsCaption | kWsSysMenu | kWsThickFrame | kWsMinimizeBox, 0, true)) {
+  if (!box->Create(parent, u"",
+                   platform::kWsCaption | platform::kWsSysMenu | platform::kWsThickFrame | platform::kWsMinimizeBox, 0,
+                   true)) {
     if (!alive.expired()) delete box;
     return;
   }
 
-  if (ui::Label* label = box->title()) label->SetText(Resolve(title, title_is_id));
+  if (ui::Label* label = box->title()) label->SetText(Resolve(texts.title));
   if (ui::RichEdit* edit = box->content()) {
-    edit->SetText(Resolve(content, content_is_id));
+    edit->SetText(Resolve(texts.content));
     // The text decides the height: the box grows downward with longer texts.
     const int width = std::max(edit->GetFixedWidth(), 0);
     const int height = edit->GetNaturalSize(width).cy;
@@ -126,8 +116,8 @@ void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, c
       edit->RequestAncestorLayout();
     }
   }
-  const std::u16string no_text = Resolve(no, no_is_id);
-  const std::u16string yes_text = Resolve(yes, yes_is_id);
+  const std::u16string no_text = Resolve(texts.no);
+  const std::u16string yes_text = Resolve(texts.yes);
   if (ui::Button* button = box->yes_button()) {
     if (!yes_text.empty()) {
       button->SetText(yes_text);

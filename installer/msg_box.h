@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/messages/window_messages.h"
 #include "ui/controls/button.h"
@@ -58,12 +59,31 @@ class MsgBox : public ui::WindowImplBase {
   bool owner_released_ = false;
 };
 
+// A text of the box: shown as given, or (Id) a language-string id to look up.
+struct MsgBoxText {
+  MsgBoxText(std::u16string shown) : text(std::move(shown)) {}
+  MsgBoxText(const char16_t* shown) : text(shown) {}
+  static MsgBoxText Id(std::u16string id) {
+    MsgBoxText looked_up(std::move(id));
+    looked_up.is_id = true;
+    return looked_up;
+  }
+  std::u16string text;
+  bool is_id = false;
+};
+
+// The box's texts; an empty button text hides that button.
+struct MsgBoxTexts {
+  MsgBoxText content;
+  MsgBoxText title;
+  MsgBoxText yes;
+  MsgBoxText no;
+};
+
 // Shows a question box over `parent` and returns at once; the parent is
 // disabled until the box closes. The answer comes later through `callback`,
 // posted to the UI thread after the box has begun to close: yes (0) for
 // "btn_yes", no (1) for "btn_no", dismissed (2) for "closebtn" or a close
-// request of the window itself. Each *_is_id makes its text a language-string id. When the
-// box cannot be created nothing is shown and the callback is never called.
-void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, const std::u16string& content,
-                bool content_is_id, const std::u16string& title, bool title_is_id, const std::u16string& yes,
-                bool yes_is_id, const std::u16string& no, bool no_is_id);
+// request of the window itself. When the box cannot be created nothing is
+// shown and the callback is never called.
+void ShowMsgBox(platform::WindowHandle parent, const MsgBoxCallback& callback, const MsgBoxTexts& texts);

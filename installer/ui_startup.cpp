@@ -14,9 +14,9 @@
 
 namespace {
 
-// An overlapped window without the maximise box: caption, system menu, sizing
-// frame and minimise box.
-constexpr uint32_t kMainWindowStyle = 0x00C00000 | 0x00080000 | 0x00040000 | 0x00020000;
+// An overlapped window without the maximise box.
+constexpr uint32_t kMainWindowStyle =
+    platform::kWsCaption | platform::kWsSysMenu | platform::kWsThickFrame | platform::kWsMinimizeBox;
 
 }  // namespace
 

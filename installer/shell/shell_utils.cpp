@@ -7,14 +7,7 @@
 #include "platform/shell_open.h"
 #include "platform/special_folders.h"
 
-std::u16string GetShellFolderPath(int csidl) {
-  platform::SpecialFolder folder;
-  switch (csidl) {
-    case 0x2A: folder = platform::SpecialFolder::kProgramFiles; break;
-    case 0x1A: folder = platform::SpecialFolder::kRoamingAppData; break;
-    case 0x00: folder = platform::SpecialFolder::kDesktop; break;
-    default: return {};
-  }
+std::u16string GetShellFolderPath(platform::SpecialFolder folder) {
   return platform::Utf8ToUtf16(platform::SpecialFolderPath(folder));
 }
 

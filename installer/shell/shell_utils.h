@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "platform/special_folders.h"
+
 // The process shell's utilities. Any thread; no shared state.
 
-// The path of a special folder by its desktop-system number: 0x2A the program
-// files folder, 0x1A the roaming application-data folder, 0 the desktop. Empty
-// for any other number and when the folder cannot be determined.
-std::u16string GetShellFolderPath(int csidl);
+// The path of a special folder: the program files folder, the roaming
+// application-data folder or the desktop. Empty when it cannot be determined.
+std::u16string GetShellFolderPath(platform::SpecialFolder folder);
 
 // Opens an address with the desktop's handler, detached, after trimming spaces
 // and control characters below 30 from both ends. False when no handler could be

@@ -187,7 +187,7 @@ TEST_F(ConfigurationTest, FreeSpaceRuleAndSkippedCandidates) {
   int32_t error = 0;
   {
     ScopedTmpfs tmpfs(small.string(), "1m");
-    if (!tmpfs.mounted()) GTEST_SKIP() << "needs a small file system of its own (mounting as root)";
+    SKIP_OR_FAIL_UNLESS_MOUNTED(tmpfs);
     const std::u16string folder = platform::Utf8ToUtf16((small / "a" / "b").string());
     EXPECT_TRUE(IsDownloadFolderUsable(folder, &error, 1048576));
     EXPECT_FALSE(IsDownloadFolderUsable(folder, &error, 1048577));

@@ -169,7 +169,7 @@ TEST_F(DownloadJobTest, FullDiskFailsEveryAttempt) {
   ASSERT_TRUE(server.running());
   fs::path folder = server.folder() / "small";
   ScopedTmpfs small(folder.string(), "1m");
-  if (!small.mounted()) GTEST_SKIP() << "needs a small file system of its own (mounting as root)";
+  SKIP_OR_FAIL_UNLESS_MOUNTED(small);
   EngineHarness engine;
   Configure(engine, server, folder);
   EXPECT_EQ(engine.RunDownload(), 1);

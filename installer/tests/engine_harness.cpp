@@ -3,6 +3,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -107,8 +109,12 @@ bool FetchStandInSetup(const TestServer& server, const std::string& path) {
 
 ScopedTmpfs::ScopedTmpfs(const std::string& folder, const char* size, bool read_only) : folder_(folder) {
   std::filesystem::create_directories(folder);
-  mounted_ = geteuid() == 0 &&
-             mount("tmpfs", folder.c_str(), "tmpfs", read_only ? MS_RDONLY : 0, (std::string("size=") + size).c_str()) == 0;
+  if (geteuid() != 0) {
+    error_ = "not root";
+    return;
+  }
+  mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", read_only ? MS_RDONLY : 0, (std::string("size=") + size).c_str()) == 0;
+  if (!mounted_) error_ = std::strerror(errno);
 }
 
 ScopedTmpfs::~ScopedTmpfs() {

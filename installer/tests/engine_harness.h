@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -66,11 +68,24 @@ class ScopedTmpfs {
   ScopedTmpfs(const ScopedTmpfs&) = delete;
   ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
   bool mounted() const { return mounted_; }
+  // Why it is not mounted (empty when it is).
+  const std::string& error() const { return error_; }
 
  private:
   std::string folder_;
   bool mounted_ = false;
+  std::string error_;
 };
+
+// Mounting takes root: elsewhere the test is skipped, saying so; as root (how
+// CI runs) a mount that fails fails the test instead of skipping it unseen.
+#define SKIP_OR_FAIL_UNLESS_MOUNTED(tmpfs)                                                       \
+  do {                                                                                         \
+    if (!(tmpfs).mounted()) {                                                                  \
+      if (geteuid() != 0) GTEST_SKIP() << "needs a file system of its own: mounting takes root"; \
+      FAIL() << "mounting a file system of its own failed as root: " << (tmpfs).error();       \
+    }                                                                                          \
+  } while (false)
 
 // The stand-in setup the test server serves, fetched once into `path`.
 bool FetchStandInSetup(const TestServer& server, const std::string& path);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -53,15 +54,21 @@ class UiThread : public nbase::FrameworkThread {
   std::thread driver_thread_;
 };
 
-// Runs `work` on the UI thread and returns its result (driver side).
+// Runs `work` on the UI thread and returns its result (driver side). A UI
+// thread that does not run it in time fails the test: a default value handed
+// back instead would pass every negative check. It ends the process rather
+// than return, as `work` holds references into the caller's frame and may
+// still run later.
 template <typename T>
 T OnUi(std::function<T()> work) {
   auto promise = std::make_shared<std::promise<T>>();
   std::future<T> result = promise->get_future();
-  if (!nbase::ThreadManager::PostTask(nbase::kThreadUI, [promise, work] { promise->set_value(work()); })) {
-    return T();
+  const bool posted =
+      nbase::ThreadManager::PostTask(nbase::kThreadUI, [promise, work] { promise->set_value(work()); });
+  if (!posted || result.wait_for(5s) != std::future_status::ready) {
+    std::fprintf(stderr, "OnUi: %s\n", posted ? "the UI thread did not run the work within 5 s" : "no UI thread");
+    std::abort();
   }
-  if (result.wait_for(5s) != std::future_status::ready) return T();
   return result.get();
 }
 
@@ -141,7 +148,7 @@ class MsgBoxTest : public ::testing::Test {
           scene->answers.push_back(answer);
           scene->owner_enabled_at_answer = platform::IsWindowEnabled(scene->owner);
         },
-        content, false, u"提示", false, yes, false, no, false);
+        {content, u"提示", yes, no});
     scene->box = platform::GetFocus();
     return BoxOf(scene->box) != nullptr;
   }

@@ -8,8 +8,10 @@
 
 #include "installer/exit_reasons.h"
 #include "installer/install_progress.h"
+#include "installer/product_process_name.h"
 #include "installer/theme_folder.h"
 #include "platform/utf.h"
+#include "test_support/scoped_env.h"
 
 namespace {
 
@@ -90,6 +92,29 @@ TEST(UiStartupTest, ThemeFolderFollowsTheDensity) {
       {132, u"themes\\default-xhdpi"}, {144, u"themes\\default-xhdpi"}, {192, u"themes\\default-xhdpi"},
   };
   for (const auto& [dpi, folder] : cases) EXPECT_EQ(ThemeFolderForDensity(dpi), folder) << dpi;
+}
+
+// Tests name the product's process for their own run; a value that is no
+// plain file name must not widen what the installer counts and ends.
+TEST(ProductProcessNameTest, TakesAPlainFileNameFromTheEnvironment) {
+  {
+    test_support::ScopedEnv unset("LUMORA_PRODUCT_PROCESS");
+    EXPECT_EQ(ProductProcessName(), "lumora.exe");
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"lumora-test-4711.exe", "lumora-test-4711.exe"},
+      {"", "lumora.exe"},
+      {"/usr/bin/lumora.exe", "lumora.exe"},
+      {"..", "lumora.exe"},
+      {"a\\b", "lumora.exe"},
+      {"tab\tname", "lumora.exe"},
+      {std::string(255, 'x'), std::string(255, 'x')},
+      {std::string(256, 'x'), "lumora.exe"},
+  };
+  for (const auto& [value, expected] : cases) {
+    test_support::ScopedEnv env("LUMORA_PRODUCT_PROCESS", value);
+    EXPECT_EQ(ProductProcessName(), expected) << value;
+  }
 }
 
 }  // namespace

@@ -193,6 +193,8 @@ TEST(UrlDownloadTest, DestinationFaults) {
       mounts.push_back(full);
       cases.push_back({"full", (full / "setup.exe").string(), kEDiskFull, nullptr});
     }
+    // As root (how CI runs) both cases must run, not drop out unseen.
+    EXPECT_EQ(mounts.size(), 2u) << "root could not mount the file systems of this test";
   } else {
     std::filesystem::permissions(read_only, std::filesystem::perms::owner_read |
                                                 std::filesystem::perms::owner_exec);

@@ -59,7 +59,10 @@ class DemoTest(unittest.TestCase):
         command = [DEMO, "--no-setup", "--build-dir", BUILD_DIR] + list(args)
         if out:
             command += ["--headless", "--out", out]
-        return subprocess.run(command, capture_output=True, text=True, timeout=240)
+        # The installer counts the running copies of the product by name: this
+        # run's own name, so other test runs on the machine do not count.
+        env = dict(os.environ, LUMORA_PRODUCT_PROCESS="lumora-demo-%d.exe" % os.getpid())
+        return subprocess.run(command, capture_output=True, text=True, timeout=240, env=env)
 
     def check_case(self, name):
         case = CASES[name]

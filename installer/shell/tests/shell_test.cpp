@@ -132,13 +132,12 @@ TEST(ShellUtils, OpenUrlHandsTheTrimmedAddressToTheHandler) {
   fs::remove_all(folder);
 }
 
-TEST(ShellUtils, ShellFolderPathByNumber) {
+TEST(ShellUtils, ShellFolderPathOfTheSpecialFolder) {
   {
     test_support::ScopedEnv data_home("XDG_DATA_HOME", "/tmp/lumora-data-home");
-    EXPECT_EQ(GetShellFolderPath(0x1A), u"/tmp/lumora-data-home");
+    EXPECT_EQ(GetShellFolderPath(platform::SpecialFolder::kRoamingAppData), u"/tmp/lumora-data-home");
   }
-  EXPECT_FALSE(GetShellFolderPath(0x2A).empty());
-  EXPECT_EQ(GetShellFolderPath(0x05), u"");  // a folder the installer never asks for
+  EXPECT_FALSE(GetShellFolderPath(platform::SpecialFolder::kProgramFiles).empty());
 }
 
 }  // namespace

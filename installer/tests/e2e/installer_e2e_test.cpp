@@ -41,7 +41,6 @@ TEST_F(InstallerTest, InstallsTheProductAndStartsIt) {
   Click("btn_startinstall");
   ASSERT_TRUE(WaitForLog("page installpage")) << LogText();
   ASSERT_TRUE(WaitForLog("page installedpage", 30000)) << LogText();
-  SetPage("installedpage");
   ASSERT_TRUE(WaitForReport("InstallResultReport"));
 
   const std::string folder = install_root_ + "/zorv/lumora";
@@ -180,9 +179,9 @@ TEST_F(InstallerTest, RunningProductIsClosedOnRequest) {
   StartDisplay(96);
   StartServer();
   StartInstaller();
-  // The product runs only from here on: every installer on this machine sees it.
-  fs::copy_file("/bin/sleep", dir_ / "lumora.exe");
-  const std::string product = (dir_ / "lumora.exe").string();
+  // The product runs only from here on, under this test's own product name.
+  fs::copy_file("/bin/sleep", dir_ / product_process_);
+  const std::string product = (dir_ / product_process_).string();
   char* argv[] = {const_cast<char*>(product.c_str()), const_cast<char*>("30"), nullptr};
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, product.c_str(), nullptr, nullptr, argv, nullptr), 0);
@@ -254,17 +253,20 @@ TEST_P(CustomizeBarTest, ChangesTheFolderAndTheWindowHeight) {
   };
 
   Click("btn_customize");
-  SetVisible("customizebar", true);
-  SetExtraHeight(48);
-  EXPECT_EQ(settled_height(before + scale_ * 48 / 100), before + scale_ * 48 / 100);
+  ASSERT_TRUE(WaitForLog("customize bar open")) << LogText();
+  // The bar's height in the skin, scaled: what the window must have grown by.
+  const int bar_height = ScreenRect("customizebar").bottom - ScreenRect("customizebar").top;
+  EXPECT_GT(bar_height, 0);
+  EXPECT_EQ(ExtraHeight(), bar_height) << LogText();
+  EXPECT_EQ(settled_height(before + bar_height), before + bar_height);
 
   Click("btn_changeinstallpath");
   const std::string chosen = (dir_ / "chosen").string();
   ASSERT_TRUE(WaitForLog("folder choice chosen " + chosen)) << LogText();
 
   Click("btn_startinstall");
-  SetExtraHeight(0);
   ASSERT_TRUE(WaitForLog("page installpage")) << LogText();
+  EXPECT_EQ(ExtraHeight(), 0) << LogText();
   EXPECT_EQ(settled_height(before), before);
   ASSERT_TRUE(WaitForLog("page installedpage", 30000)) << LogText();
   EXPECT_EQ(RegistryValue("InstallerPath"), chosen + "/zorv/lumora");
@@ -290,17 +292,13 @@ TEST_P(PagesTest, WelcomeCustomizeExitInstallInstalled) {
   StartInstaller();
   Shot("welcome");
   Click("btn_customize");
-  SetVisible("customizebar", true);
-  SetExtraHeight(48);
+  ASSERT_TRUE(WaitForLog("customize bar open")) << LogText();
   Shot("customize");
   Click("btn_customize");
-  SetVisible("customizebar", false);
-  SetExtraHeight(0);
   ASSERT_TRUE(WaitForLog("customize bar closed")) << LogText();
 
   Click("btn_exit");
   ASSERT_TRUE(WaitForLog("page ExitStartpage")) << LogText();
-  SetPage("ExitStartpage");
   Click("checkbox_2");
   Click("checkbox_4");
   Click("edit_feedback");
@@ -309,12 +307,10 @@ TEST_P(PagesTest, WelcomeCustomizeExitInstallInstalled) {
 
   Click("btn_continueInstall");
   ASSERT_TRUE(WaitForLog("page installpage")) << LogText();
-  SetPage("installpage");
   ASSERT_TRUE(WaitForLog("slow download hint shown", 20000)) << LogText();
   SetVisible("downloadAlert", true);
   Shot("install");
   ASSERT_TRUE(WaitForLog("page installedpage", 60000)) << LogText();
-  SetPage("installedpage");
   Shot("installed");
 }
 
@@ -324,7 +320,6 @@ TEST_P(PagesTest, FailureAndExitBox) {
   StartInstaller();
   Click("btn_startinstall");
   ASSERT_TRUE(WaitForLog("page installfaildpage", 30000)) << LogText();
-  SetPage("installfaildpage");
   Shot("failure");
   SetMsgBoxButtons("已经安装", "下载完整安装包");
   Click("btn_exit");

@@ -29,7 +29,6 @@ TEST_F(InstallerHardeningTest, LockedRegistryStoreNeverFreezesTheWindow) {
   StartInstaller();
   Click("btn_startinstall");
   ASSERT_TRUE(WaitForLog("page installedpage", 60000)) << LogText();
-  SetPage("installedpage");
   EXPECT_TRUE(WaitForLog("AppInfo\\InstallerPath to be written later")) << LogText();
   Click("btn_startapp");
   // A window that waited on the store (ten seconds per call) could not end
@@ -49,8 +48,9 @@ TEST_F(InstallerHardeningTest, DismissingTheRunningProductQuestionKeepsTheProduc
   StartDisplay(96);
   StartServer();
   StartInstaller();
-  fs::copy_file("/bin/sleep", dir_ / "lumora.exe");
-  test_support::ScopedChild product({(dir_ / "lumora.exe").string(), "60"});
+  // The product runs under this test's own product name.
+  fs::copy_file("/bin/sleep", dir_ / product_process_);
+  test_support::ScopedChild product({(dir_ / product_process_).string(), "60"});
   ASSERT_GT(product.pid(), 0);
   Click("btn_startinstall");
   ASSERT_TRUE(WaitForLog("phase product-running", 30000)) << LogText();

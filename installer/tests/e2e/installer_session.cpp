@@ -18,9 +18,11 @@
 #include <sstream>
 #include <thread>
 
+#include "installer/installer_config.h"
 #include "platform/embedded_resources.h"
 #include "ui/builder/skin_builder.h"
 #include "ui/controls/button.h"
+#include "ui/core/attribute_value.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
 #include "ui/core/headless_window.h"
@@ -119,9 +121,48 @@ for line in open(sys.argv[1], encoding="utf-8"):
     print("R\t" + r.get("eventId", "") + "\t" + json.dumps(r.get("data", {}), ensure_ascii=False, sort_keys=True, separators=(",", ":")))
 )PY";
 
+// The "size" of the skin's Window element, scaled as the window scales it.
+ui::UiSize WindowSizeOf(const ui::SkinBuilder& builder) {
+  const auto size = builder.Document().GetRoot().FindAttribute(u"size");
+  EXPECT_TRUE(size.has_value()) << "the skin gives its window no size";
+  const ui::UiSize unscaled = size ? ui::ParsePair(*size) : ui::UiSize{};
+  ui::GlobalResources& res = ui::GlobalResources::Instance();
+  return {res.ScaleValue(unscaled.cx), res.ScaleValue(unscaled.cy)};
+}
+
+// The messages of the diagnostics log's lines ("DATE TIME PID/TID MESSAGE")
+// that start with `prefix`, in order.
+std::vector<std::string> LogMessages(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> messages;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    size_t at = 0;
+    for (int field = 0; field < 3 && at != std::string::npos; ++field) {
+      at = line.find(' ', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at != std::string::npos && line.compare(at, prefix.size(), prefix) == 0) messages.push_back(line.substr(at));
+  }
+  return messages;
+}
+
 }  // namespace
 
 void InstallerSession::SetUp() {
+  // The installer counts (and may end) every running copy of the product: each
+  // test watches a product name of its own, so runs sharing a machine do not
+  // see each other's.
+  product_process_ = "lumora-e2e-" + std::to_string(getpid()) + ".exe";
+  // The download folder lies in this test's folder only when its file system
+  // has the room the installer asks for; otherwise the installer would move
+  // on to the machine's own /var/tmp.
+  std::error_code error;
+  const fs::space_info space = fs::space(fs::temp_directory_path(), error);
+  if (error || space.available < kMinDownloadFolderFreeBytes) {
+    GTEST_SKIP() << "the temporary folder " << fs::temp_directory_path() << " has "
+                 << (error ? 0 : space.available >> 20) << " MiB free; the installer needs 403.5 MiB "
+                 << "(point TMPDIR at a roomier file system)";
+  }
   dir_ = fs::temp_directory_path() / ("lumora-e2e-" + std::to_string(std::random_device{}()));
   for (const char* sub : {"config/lumora", "data", "run", "home", "desktop", "programs", "chosen"})
     fs::create_directories(dir_ / sub);
@@ -136,6 +177,7 @@ void InstallerSession::SetUp() {
 }
 
 void InstallerSession::TearDown() {
+  if (dir_.empty()) return;  // skipped before anything started
   Stop(installer_pid_);
   // A sanitizer build of the program reports its findings on its own output.
   for (const char* output : {"installer.out"}) {
@@ -199,18 +241,18 @@ void InstallerSession::BuildLayout() {
   ui::SkinBuilder builder;
   auto root = builder.Build(u"basic\\basic.xml", nullptr, layout_.get());
   ASSERT_TRUE(root);
+  client_size_ = WindowSizeOf(builder);
   layout_->AttachRoot(std::move(root));
-  SetPage("welcompage");
+  ShowPage("welcompage");
 
   msgbox_layout_ = std::make_unique<ui::HeadlessWindow>();
   msgbox_layout_->SetResourcePath(u"msgbox\\");
   auto box = builder.Build(u"msgbox\\msgbox.xml", nullptr, msgbox_layout_.get());
   ASSERT_TRUE(box);
+  msgbox_size_ = WindowSizeOf(builder);
   msgbox_layout_->AttachRoot(std::move(box));
-  msgbox_layout_->Arrange({S(340), S(180)});
+  msgbox_layout_->Arrange(msgbox_size_);
 }
-
-int InstallerSession::S(int value) const { return ui::GlobalResources::Instance().ScaleValue(value); }
 
 void InstallerSession::StartServer(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"python3", LUMORA_TEST_SERVER,  "--env-file", (dir_ / "server.env").string(),
@@ -238,6 +280,7 @@ void InstallerSession::StartInstaller(const std::vector<std::string>& extra_env,
       "LUMORA_PE_RUNNER=" + std::string(LUMORA_SETUP_RUNNER),
       "LUMORA_OPEN_COMMAND=" + (dir_ / "open.sh").string(),
       "LUMORA_FOLDER_CHOOSER=" + (dir_ / "chooser.sh").string(),
+      "LUMORA_PRODUCT_PROCESS=" + product_process_,
   };
   for (const auto& [name, value] : server_env_) env.push_back(name + "=" + value);
   env.insert(env.end(), extra_env.begin(), extra_env.end());
@@ -248,6 +291,8 @@ void InstallerSession::StartInstaller(const std::vector<std::string>& extra_env,
   installer_pid_ = Spawn(argv, env, (dir_ / "installer.out").string());
   ASSERT_GT(installer_pid_, 0);
   ASSERT_TRUE(WaitForLog("startup window ")) << LogText();
+  // Everything the installer writes stays in the test's own folder.
+  ASSERT_TRUE(WaitForLog(" setup path=" + dir_.string() + "/")) << LogText();
   // Input before the first paint (which lays the window out) would find no
   // control under the pointer: wait until the start button is painted. The
   // root under the unpainted window is black. The window fades in over 250 ms.
@@ -265,9 +310,7 @@ bool InstallerSession::ClickUntilPage(const std::vector<std::string>& server_arg
   if (!HasFatalFailure()) StartInstaller();
   if (HasFatalFailure()) return false;
   Click(button);
-  if (!WaitForLog("page " + page, 30000)) return false;
-  SetPage(page);
-  return true;
+  return WaitForLog("page " + page, 30000);
 }
 
 bool InstallerSession::WaitForLog(const std::string& text, int timeout_ms, int occurrence) {
@@ -288,7 +331,7 @@ int InstallerSession::CountLog(const std::string& text) const {
 
 std::string InstallerSession::LogText() const { return ReadFile(log_path_); }
 
-void InstallerSession::SetPage(const std::string& page) {
+void InstallerSession::ShowPage(const std::string& page) {
   shown_page_ = page;
   for (const char* p : {"welcompage", "installpage", "ExitStartpage", "installedpage", "installfaildpage"})
     layout_->FindControl(ui::Utf8ToUtf16(p))->SetVisible(page == p);
@@ -297,24 +340,50 @@ void InstallerSession::SetPage(const std::string& page) {
   layout_->FindControl(u"bkimage2")->SetVisible(!exit_page);
 }
 
+void InstallerSession::FollowLog() {
+  const std::string log = LogText();
+  const std::vector<std::string> pages = LogMessages(log, "page ");
+  if (!pages.empty() && pages.back().substr(5) != shown_page_) ShowPage(pages.back().substr(5));
+  const std::vector<std::string> bar = LogMessages(log, "customize bar ");
+  SetVisible("customizebar", !bar.empty() && bar.back().starts_with("customize bar open"));
+}
+
 void InstallerSession::SetVisible(const std::string& name, bool visible) {
   layout_->FindControl(ui::Utf8ToUtf16(name))->SetVisible(visible);
 }
 
-platform::Rect InstallerSession::ClientOrigin() {
-  // "startup window L,T,R,B": the window's place, shadow included; the
-  // shadow's margins are equal on every side.
+int InstallerSession::ExtraHeight() const {
+  int height = 0;
+  for (const std::string& message : LogMessages(LogText(), "customize bar ")) {
+    const size_t at = message.find(" delta=");
+    if (at != std::string::npos) height += std::atoi(message.c_str() + at + 7);
+  }
+  return height;
+}
+
+platform::Rect InstallerSession::StartupWindowRect() const {
   const std::string log = LogText();
   const size_t at = log.find("startup window ");
   platform::Rect rect;
-  if (at == std::string::npos) return rect;
-  std::sscanf(log.c_str() + at, "startup window %d,%d,%d,%d", &rect.left, &rect.top, &rect.right, &rect.bottom);
-  const int margin = (rect.right - rect.left - S(600)) / 2;
+  if (at != std::string::npos)
+    std::sscanf(log.c_str() + at, "startup window %d,%d,%d,%d", &rect.left, &rect.top, &rect.right, &rect.bottom);
+  return rect;
+}
+
+int InstallerSession::ShadowMargin() const {
+  const platform::Rect rect = StartupWindowRect();
+  return rect.right == 0 ? 0 : (rect.right - rect.left - client_size_.cx) / 2;
+}
+
+platform::Rect InstallerSession::ClientOrigin() {
+  const platform::Rect rect = StartupWindowRect();
+  const int margin = ShadowMargin();
   return {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
 }
 
 platform::Rect InstallerSession::ScreenRect(const std::string& name) {
-  layout_->Arrange({S(600), S(400) + extra_height_ * scale_ / 100});
+  FollowLog();
+  layout_->Arrange({client_size_.cx, client_size_.cy + ExtraHeight()});
   const ui::Control* control = layout_->FindControl(ui::Utf8ToUtf16(name));
   EXPECT_NE(control, nullptr) << name;
   if (!control) return {};
@@ -324,10 +393,9 @@ platform::Rect InstallerSession::ScreenRect(const std::string& name) {
 }
 
 platform::Rect InstallerSession::WindowRect() {
-  platform::Rect client = ClientOrigin();
-  const int margin = S(14);
-  return {client.left - margin, client.top - margin, client.left + S(600) + margin,
-          client.top + S(400) + extra_height_ * scale_ / 100 + margin};
+  platform::Rect rect = StartupWindowRect();
+  rect.bottom += ExtraHeight();
+  return rect;
 }
 
 std::vector<platform::Rect> InstallerSession::TopLevelWindows() {
@@ -348,7 +416,7 @@ void InstallerSession::SetMsgBoxButtons(const std::string& yes, const std::strin
   for (const auto& [name, text] : {std::pair{"btn_yes", yes}, std::pair{"btn_no", no}})
     if (auto* button = dynamic_cast<ui::Button*>(msgbox_layout_->FindControl(ui::Utf8ToUtf16(name))))
       button->SetText(ui::Utf8ToUtf16(text));
-  msgbox_layout_->Arrange({S(340), S(180)});
+  msgbox_layout_->Arrange(msgbox_size_);
 }
 
 bool InstallerSession::WaitForMsgBox(bool shown, int timeout_ms) {
@@ -369,10 +437,10 @@ bool InstallerSession::WaitForMsgBox(bool shown, int timeout_ms) {
 }
 
 platform::Rect InstallerSession::MsgBoxButton(const std::string& name) {
-  const int margin = S(14);
+  const int margin = ShadowMargin();
   const std::vector<platform::Rect> windows = TopLevelWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (it->right - it->left != S(340) + 2 * margin) continue;
+    if (it->right - it->left != msgbox_size_.cx + 2 * margin) continue;
     const ui::Control* button = msgbox_layout_->FindControl(ui::Utf8ToUtf16(name));
     if (!button || !button->GetParent()) return {};
     // The box is as tall as its content: the buttons' row ends its content,
@@ -381,7 +449,7 @@ platform::Rect InstallerSession::MsgBoxButton(const std::string& name) {
     const int content_bottom = row->Pos().bottom + row->GetMargin().bottom;
     const int client_right = it->right - margin, client_bottom = it->bottom - margin;
     const ui::UiRect b = button->Pos();
-    const int dx = client_right - S(340), dy = client_bottom - content_bottom;
+    const int dx = client_right - msgbox_size_.cx, dy = client_bottom - content_bottom;
     return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
   }
   return {};

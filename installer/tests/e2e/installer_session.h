@@ -52,13 +52,16 @@ class InstallerSession : public ::testing::Test {
   int CountLog(const std::string& text) const;
   std::string LogText() const;
 
-  // The page shown now, with what the window made visible, as the skin lays it
-  // out; the layout follows the window's own changes through these calls.
-  void SetPage(const std::string& page);
+  // Shows a control in the harness's copy of the layout, for what the window
+  // shows without logging it. The page and the custom-install bar follow the
+  // installer's own log lines ("page NAME", "customize bar open|closed delta=N").
   void SetVisible(const std::string& name, bool visible);
-  void SetExtraHeight(int unscaled) { extra_height_ = unscaled; }
-  // A control's rectangle on the screen.
+  // A control's rectangle on the screen, as the skin lays it out for the page
+  // the installer logged last.
   platform::Rect ScreenRect(const std::string& name);
+  // How much taller than the skin's size the window is now: the sum of the
+  // custom-install bar's logged changes.
+  int ExtraHeight() const;
 
   // Real input through XTest.
   void Click(const std::string& control);
@@ -98,19 +101,24 @@ class InstallerSession : public ::testing::Test {
   std::string RegistryValue(const std::string& name) const;
   std::string OpenedTargets() const;
 
-  int S(int value) const;
-
   std::filesystem::path dir_;
   std::filesystem::path log_path_;
   std::filesystem::path server_log_;
   std::map<std::string, std::string> server_env_;
   std::string install_root_;  // the program-files folder the installer defaults to
+  std::string product_process_;  // the name the installer knows the running product by
   int dpi_ = 96;
   int scale_ = 100;
-  int extra_height_ = 0;
 
  private:
   void BuildLayout();
+  // Brings the layout's page and bar to what the installer logged last.
+  void FollowLog();
+  void ShowPage(const std::string& page);
+  // "startup window L,T,R,B": the main window's first place, shadow included.
+  platform::Rect StartupWindowRect() const;
+  // The shadow's margin, equal on every side: the logged window less the skin's size.
+  int ShadowMargin() const;
   platform::Rect ClientOrigin();
 
   pid_t xvfb_pid_ = -1;
@@ -121,6 +129,8 @@ class InstallerSession : public ::testing::Test {
   ::Display* display_ = nullptr;
   std::unique_ptr<ui::HeadlessWindow> layout_;
   std::unique_ptr<ui::HeadlessWindow> msgbox_layout_;
+  ui::UiSize client_size_;  // the main window's "size" in its skin, scaled
+  ui::UiSize msgbox_size_;  // the same of the message box
   std::string shown_page_ = "welcompage";
   int boxes_laid_out_ = 0;  // message boxes waited for so far
 };
