@@ -214,6 +214,15 @@ TEST_F(DownloadJobTest, SetupOfExactlyTenMebibytesIsAccepted) {
   std::vector<SeenReport> reports = ReportsReceived(server);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].data["fileSize"], "10485760");
+  // Every download request asks for the newest copy, past any cache on the way.
+  int downloads = 0;
+  for (const std::string& line : server.LogLines()) {
+    if (line.find("\"source\": \"writelog\"") != std::string::npos) continue;
+    ++downloads;
+    EXPECT_NE(line.find("Cache-Control: no-cache"), std::string::npos) << line;
+    EXPECT_NE(line.find("Pragma: no-cache"), std::string::npos) << line;
+  }
+  EXPECT_GT(downloads, 0);
 }
 
 TEST(VerifySetupFileTest, SizeAndSignature) {
@@ -255,19 +264,8 @@ TEST(DownloadProgressTest, TenthsOfPercentOfTheDownloadShare) {
   }
 }
 
-TEST(CBSCallbackImplTest, AsksForTheNewestCopyAndRetriesSecurityProblems) {
+TEST(CBSCallbackImplTest, RetriesSecurityProblems) {
   CBSCallbackImpl callback;
-  uint32_t flags = 0x1;
-  platform::BindInfo info;
-  info.option_flags = 0x2;
-  EXPECT_EQ(callback.GetBindInfo(&flags, &info), platform::kSOk);
-  EXPECT_EQ(flags, 0x111u);
-  EXPECT_EQ(info.options, 0x10000u);
-  EXPECT_EQ(info.option_flags, 0xF002u);
-  platform::BindInfo short_info;
-  short_info.size = 40;
-  callback.GetBindInfo(&flags, &short_info);
-  EXPECT_EQ(short_info.option_flags, 0u);
   platform::WindowHandle window = 7;
   callback.GetWindow(platform::WindowRequest::kSecurityProblem, &window);
   callback.GetWindow(platform::WindowRequest::kSecurityProblem, &window);

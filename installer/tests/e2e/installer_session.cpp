@@ -403,11 +403,17 @@ std::vector<platform::Rect> InstallerSession::TopLevelWindows() {
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return rects;
+  // A window listed may be gone when it is asked about (a box closing): that
+  // is no error, the window is just not there any more.
+  XSync(display_, False);
+  XErrorHandler previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable) continue;
     rects.push_back({a.x, a.y, a.x + a.width, a.y + a.height});
   }
+  XSync(display_, False);
+  XSetErrorHandler(previous);
   if (children) XFree(children);
   return rects;
 }
