@@ -64,6 +64,11 @@ bool ShowWindow(WindowHandle window, int show_command);
 bool IsWindowVisible(WindowHandle window);
 bool IsIconic(WindowHandle window);
 bool IsZoomed(WindowHandle window);
+// Whether the user may resize and maximise the window through the system: a
+// window manager's frame, keys, maximise and full-screen requests. Windows are
+// both at first; a fixed window keeps the size the program gives it (the
+// program itself may still move, resize and maximise it).
+bool SetWindowSizing(WindowHandle window, bool resizable, bool maximizable);
 // Moves and resizes in screen pixels (the whole window is client area).
 bool MoveWindow(WindowHandle window, const Rect& rect);
 bool GetWindowRect(WindowHandle window, Rect* rect);

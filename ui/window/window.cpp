@@ -62,8 +62,8 @@ void Window::DeleteTree() {
 
 WindowHandle Window::Create(WindowHandle parent, std::u16string_view title, uint32_t style, uint32_t ex_style,
                             bool layered, const UiRect& rect) {
-  (void)style;
   (void)ex_style;
+  style_ = style;
   if (!SuperClassName().empty()) {
     // No class of this system superclasses another; a name the queue does
     // not know fails the creation as an unknown system class would.

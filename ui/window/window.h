@@ -212,6 +212,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   UiRect caption_;
   double height_percent_ = 0;
   bool layered_ = true;
+  uint32_t style_ = 0;  // the style bits given to Create
   uint8_t alpha_ = 255;
   UiPoint render_offset_;
   bool first_layout_pending_ = true;

@@ -107,6 +107,12 @@ LResult WindowImplBase::OnCreate() {
     if (size.cx > 0 && size.cy > 0) platform::MoveWindow(hwnd_, {0, 0, size.cx, size.cy});
   }
   WireSystemButtons();
+  // The system resizes a window only where its skin gives it a sizing border,
+  // and maximises it only when its style or its skin offers a maximise box.
+  constexpr uint32_t kMaximizeBoxStyle = 0x00010000;
+  const UiRect& s = size_box_;
+  platform::SetWindowSizing(hwnd_, s.left > 0 || s.top > 0 || s.right > 0 || s.bottom > 0,
+                            (style_ & kMaximizeBoxStyle) != 0 || FindControl(std::u16string_view(u"maxbtn")));
   return 0;
 }
 
@@ -300,8 +306,17 @@ LResult WindowImplBase::OnDpiChanged(uint32_t, WParam wparam, LParam, bool* hand
   return 0;
 }
 
-LResult WindowImplBase::OnSize(uint32_t, WParam, LParam, bool* handled) {
+LResult WindowImplBase::OnSize(uint32_t, WParam wparam, LParam, bool* handled) {
   *handled = false;
+  // Maximised or restored by the system as well as by the buttons: the
+  // buttons show what the window is now.
+  Control* max_button = FindControl(std::u16string_view(u"maxbtn"));
+  Control* restore_button = FindControl(std::u16string_view(u"restorebtn"));
+  if (max_button && restore_button && wparam != platform::kSizeMinimized) {
+    const bool maximized = wparam == platform::kSizeMaximized;
+    if (max_button->IsVisible() == maximized) max_button->SetFadeVisible(!maximized);
+    if (restore_button->IsVisible() != maximized) restore_button->SetFadeVisible(maximized);
+  }
   if (platform::IsIconic(hwnd_) || (round_corner_.cx == 0 && round_corner_.cy == 0)) return 0;
   const UiRect window = GetWindowRect();
   platform::SetWindowRoundRegion(hwnd_, {0, 0, window.Width() + 1, window.Height() + 1}, round_corner_.cx,

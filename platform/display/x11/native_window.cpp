@@ -83,6 +83,14 @@ bool IsZoomed(WindowHandle window) {
   return w && w->state() == ShowState::kMaximized;
 }
 
+bool SetWindowSizing(WindowHandle window, bool resizable, bool maximizable) {
+  XWindow* w = Lookup(window);
+  if (!w) return false;
+  w->SetSizing(resizable, maximizable);
+  XFlush(XEventSource::ForCurrentThread()->connection()->display());
+  return true;
+}
+
 bool MoveWindow(WindowHandle window, const Rect& rect) {
   XWindow* w = Lookup(window);
   if (!w || rect.Width() <= 0 || rect.Height() <= 0) return false;

@@ -20,8 +20,14 @@ void XEventSource::SendSize(XWindow* w) {
 }
 
 void XEventSource::HandleConfigure(XWindow* w) {
-  const Rect r = w->QueryScreenRect();
+  Rect r = w->QueryScreenRect();
   const Rect old = w->rect();
+  if (!w->resizable() && w->state() == ShowState::kNormal && (r.Width() != old.Width() || r.Height() != old.Height())) {
+    // Something other than the program stretched a fixed window: keep its size.
+    r = {r.left, r.top, r.left + old.Width(), r.top + old.Height()};
+    w->MoveResize(r);
+    XFlush(connection_->display());
+  }
   w->set_rect(r);
   if (r.left != old.left || r.top != old.top) {
     PostMessage(w->handle(), kMove, 0, MakePointParam(r.left, r.top));
@@ -56,18 +62,53 @@ void XEventSource::HandleStateProperty(XWindow* w) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  bool hidden = false;
+  bool hidden = false, vert = false, horz = false, full_screen = false;
   if (XGetWindowProperty(connection_->display(), w->xid(), connection_->atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM,
                          &type, &format, &items, &after, &data) == Success && data) {
     const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    const Atom hidden_atom = connection_->atom("_NET_WM_STATE_HIDDEN");
-    for (unsigned long i = 0; i < items; ++i) hidden = hidden || atoms[i] == hidden_atom;
+    for (unsigned long i = 0; i < items; ++i) {
+      hidden = hidden || atoms[i] == connection_->atom("_NET_WM_STATE_HIDDEN");
+      vert = vert || atoms[i] == connection_->atom("_NET_WM_STATE_MAXIMIZED_VERT");
+      horz = horz || atoms[i] == connection_->atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+      full_screen = full_screen || atoms[i] == connection_->atom("_NET_WM_STATE_FULLSCREEN");
+    }
   }
   if (data) XFree(data);
-  if (hidden && w->state() != ShowState::kMinimized) {
-    w->set_state(ShowState::kMinimized);
+  if (hidden) {
+    if (w->state() != ShowState::kMinimized) {
+      if (w->state() == ShowState::kNormal) w->set_normal_rect(w->rect());
+      w->set_state(ShowState::kMinimized);
+      SendSize(w);
+    }
+    return;
+  }
+  const bool maximized = vert && horz;
+  if (w->AwaitingMaximizedState(maximized)) {
+    // The program's own change is under way: its state is the window's.
+  } else if (!w->maximizable() && w->state() != ShowState::kMaximized) {
+    // A fixed window refuses what the window manager did on its own; the
+    // program's own maximise is its business.
+    if (maximized) w->SetMaximizedState(false);
+    if (full_screen) w->LeaveFullScreen();
+    if (maximized || full_screen) {
+      w->MoveResize(w->rect());
+      XFlush(connection_->display());
+    }
+  } else if (maximized && w->state() != ShowState::kMaximized) {
+    // Maximised by the window manager (its button, keys or a pager): the
+    // procedure hears of it as of its own maximise.
+    if (w->state() == ShowState::kNormal) w->set_normal_rect(w->rect());
+    w->set_state(ShowState::kMaximized);
+    w->set_rect(w->QueryScreenRect());
     SendSize(w);
-  } else if (!hidden && w->state() == ShowState::kMinimized) {
+    return;
+  } else if (!maximized && w->state() == ShowState::kMaximized) {
+    w->set_state(ShowState::kNormal);
+    w->set_rect(w->QueryScreenRect());
+    SendSize(w);
+    return;
+  }
+  if (w->state() == ShowState::kMinimized) {
     w->set_state(ShowState::kNormal);
     SendSize(w);
   }

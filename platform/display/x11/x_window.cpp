@@ -78,12 +78,7 @@ XWindow::XWindow(XConnection* connection, WindowHandle handle, const NativeWindo
                   connection->atom(params.popup ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
                                                  : (owner_xid ? "_NET_WM_WINDOW_TYPE_DIALOG"
                                                               : "_NET_WM_WINDOW_TYPE_NORMAL")));
-  if (params.layered) {
-    // The whole window is client area: the skin draws its own frame.
-    MotifHints hints{2, 0, 0, 0, 0};
-    const Atom motif = connection->atom("_MOTIF_WM_HINTS");
-    XChangeProperty(display_, xid_, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
-  }
+  ApplyMotifHints();
   SetSizeHints(nullptr);
   XWMHints wm_hints{};
   wm_hints.flags = InputHint | StateHint;
@@ -92,6 +87,25 @@ XWindow::XWindow(XConnection* connection, WindowHandle handle, const NativeWindo
   XSetWMHints(display_, xid_, &wm_hints);
   SetTitle(params.title);
 
+}
+
+void XWindow::ApplyMotifHints() {
+  constexpr unsigned long kFunctions = 1, kDecorations = 2;
+  constexpr unsigned long kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+  MotifHints hints{kFunctions, kMove | kMinimize | kClose, 0, 0, 0};
+  if (resizable_) hints.functions |= kResize;
+  if (maximizable_) hints.functions |= kMaximize;
+  // The whole of a layered window is client area: the skin draws its own frame.
+  if (layered_) hints.flags |= kDecorations;
+  const Atom motif = connection_->atom("_MOTIF_WM_HINTS");
+  XChangeProperty(display_, xid_, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
+}
+
+void XWindow::SetSizing(bool resizable, bool maximizable) {
+  resizable_ = resizable;
+  maximizable_ = maximizable;
+  ApplyMotifHints();
+  SetSizeHints(nullptr);
 }
 
 XIC XWindow::EnsureInputContext() {
@@ -128,6 +142,8 @@ Rect XWindow::QueryScreenRect() const {
 
 void XWindow::MoveResize(const Rect& rect) {
   rect_ = rect;
+  // A fixed window's limits follow the sizes the program gives it.
+  if (!resizable_) SetSizeHints(nullptr);
   XMoveResizeWindow(display_, xid_, rect.left, rect.top, static_cast<unsigned>(std::max(1, rect.Width())),
                     static_cast<unsigned>(std::max(1, rect.Height())));
 }
@@ -143,7 +159,13 @@ void XWindow::SetSizeHints(const MinMaxInfo* limits) {
   hints->flags = USPosition | PPosition;
   hints->x = rect_.left;
   hints->y = rect_.top;
-  if (limits) {
+  if (!resizable_) {
+    // Equal limits are what window managers read as "not resizable": no resize
+    // by the frame or keys, no maximise, no full screen.
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = std::max(1, rect_.Width());
+    hints->min_height = hints->max_height = std::max(1, rect_.Height());
+  } else if (limits) {
     if (limits->min_track_size.cx > 0 || limits->min_track_size.cy > 0) {
       hints->flags |= PMinSize;
       hints->min_width = limits->min_track_size.cx;

@@ -40,7 +40,8 @@ class XWindow {
   // Asks the server for the window's place (also under a reparenting manager).
   Rect QueryScreenRect() const;
   void MoveResize(const Rect& rect);
-  // Position and, once given, the size limits for a window manager.
+  // Position and, once given, the size limits for a window manager (a fixed
+  // window's limits are its size).
   void SetSizeHints(const MinMaxInfo* limits);
 
   bool enabled() const { return enabled_; }
@@ -51,6 +52,17 @@ class XWindow {
   // Tells a window manager that the window is (no longer) maximized, so its
   // frame rules and pagers agree with the size the layer gives it.
   void SetMaximizedState(bool maximized);
+  // While the window manager has not yet answered the program's own maximise
+  // or restore, its older state says nothing about what the user did: true
+  // then (and the answer, once it matches, ends the wait).
+  bool AwaitingMaximizedState(bool maximized_now);
+  // Asks a window manager to take the window out of full screen.
+  void LeaveFullScreen();
+  // Whether a window manager may resize and maximise the window (its frame,
+  // keys and state requests); a fixed window keeps the size the program gives it.
+  void SetSizing(bool resizable, bool maximizable);
+  bool resizable() const { return resizable_; }
+  bool maximizable() const { return maximizable_; }
   // Asks a window manager to activate the window, which also brings an
   // iconified one back (a map request alone may cross its iconify).
   void RequestActivation(Time time);
@@ -81,6 +93,8 @@ class XWindow {
   // The shared-memory image the window's pixels are copied into; false when
   // shared memory cannot be used.
   bool EnsureShmImage(Size size);
+  // The decorations and functions a window manager offers for the window.
+  void ApplyMotifHints();
   void ReleaseImage();
   // pixels: the window's current contents, when they changed (used for the shape).
   void ApplyShape(const uint8_t* pixels = nullptr, int stride = 0, Size size = {});
@@ -105,6 +119,10 @@ class XWindow {
   Size reported_size_;
   MinMaxInfo limits_{};
   bool has_limits_ = false;
+  bool awaiting_state_ = false;
+  bool awaited_maximized_ = false;
+  bool resizable_ = true;
+  bool maximizable_ = true;
   bool enabled_ = true;
   bool visible_ = false;
   bool focus_on_map_ = false;

@@ -19,6 +19,8 @@ void XWindow::SetMaximizedState(bool maximized) {
     }
     return;
   }
+  awaiting_state_ = true;
+  awaited_maximized_ = maximized;
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = xid_;
@@ -28,6 +30,24 @@ void XWindow::SetMaximizedState(bool maximized) {
   ev.xclient.data.l[1] = static_cast<long>(vert);
   ev.xclient.data.l[2] = static_cast<long>(horz);
   ev.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display_, connection_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
+bool XWindow::AwaitingMaximizedState(bool maximized_now) {
+  if (!awaiting_state_) return false;
+  if (maximized_now == awaited_maximized_) awaiting_state_ = false;
+  return true;
+}
+
+void XWindow::LeaveFullScreen() {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xid_;
+  ev.xclient.message_type = connection_->atom("_NET_WM_STATE");
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+  ev.xclient.data.l[1] = static_cast<long>(connection_->atom("_NET_WM_STATE_FULLSCREEN"));
+  ev.xclient.data.l[3] = 1;
   XSendEvent(display_, connection_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 

@@ -87,9 +87,6 @@ Rect DisplayTest::ServerScreenRect(WindowHandle window) {
   return {x, y, x + attrs.width, y + attrs.height};
 }
 
-namespace {
-
-// The atoms of a window property of type ATOM, by name.
 std::vector<std::string> AtomNames(::Display* d, ::Window window, const char* property) {
   std::vector<std::string> names;
   Atom type = 0;
@@ -108,6 +105,8 @@ std::vector<std::string> AtomNames(::Display* d, ::Window window, const char* pr
   if (data) XFree(data);
   return names;
 }
+
+namespace {
 
 bool HasWindowManager(::Display* d) {
   Atom type = 0;

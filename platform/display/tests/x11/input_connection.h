@@ -5,6 +5,9 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/display/tests/display_fixture.h"
 
 namespace platform::testing {
@@ -16,5 +19,8 @@ struct InputConnection {
 
 // The X window behind a handle.
 inline ::Window XWindowOf(WindowHandle window) { return static_cast<::Window>(NativeWindowHandle(window)); }
+
+// The atoms of a window property of type ATOM, by name.
+std::vector<std::string> AtomNames(::Display* d, ::Window window, const char* property);
 
 }  // namespace platform::testing
