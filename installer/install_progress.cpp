@@ -12,7 +12,9 @@ bool PhaseMovesProgress(InstallPhase phase) {
 int ProgressAfterTick(int tenths, InstallPhase phase, int download_progress) {
   const int step = tenths <= 950 ? 3 : 2;
   if (phase == kPhaseDownloading) {
-    tenths = std::min(download_progress, kDownloadDoneTenths);
+    // A rejected file sends the download to the next source, whose transfer
+    // starts from zero again: the display never goes back within a job.
+    tenths = std::max(tenths, std::min(download_progress, kDownloadDoneTenths));
   } else {
     tenths += step;
   }

@@ -19,8 +19,9 @@ inline constexpr uint32_t kSlowDownloadMs = 10000;
 bool PhaseMovesProgress(InstallPhase phase);
 
 // The value after one 200 ms tick: while downloading, the download's own
-// progress (at most 90.0 %); otherwise 0.3 % a tick up to 95.0 %, then 0.2 %;
-// never above 99.9 %.
+// progress (at most 90.0 %) once it passes the value shown; otherwise 0.3 % a
+// tick up to 95.0 %, then 0.2 %; never above 99.9 %. Never less than tenths:
+// only a new job starts the display over.
 int ProgressAfterTick(int tenths, InstallPhase phase, int download_progress);
 
 // "正在下载，请不要关闭：1.0%" up to 90.0 %, "下载完成，正在安装，请不要关闭：90.3%" above.

@@ -109,6 +109,8 @@ void CMainWindow::OnExitBoxAnswer(MsgBoxRet answer) {
 }
 
 void CMainWindow::ShowExitPage() {
+  // The exit page is laid out for the window's standard height.
+  if (customize_expanded_) ToggleCustomizeBar();
   ShowTallBand(false);
   ShowPage(exit_page_);
   if (close_button_) close_button_->SetFadeVisible(false);

@@ -17,6 +17,7 @@
 #include "reporting/report_event.h"
 #include "ui/controls/button.h"
 #include "ui/controls/label.h"
+#include "ui/resources/global_resources.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ void CMainWindow::OnDownloadFinished(const DownloadOutcome& outcome) {
   const std::u16string error_text = u"Download Faild :" + outcome.error_text;
   SetPhase(kPhaseDownloadFailed);
   if (reinstall_count_ > 0 && reinstall_button_) reinstall_button_->SetFadeVisible(false);
-  ShowDownloadFailure(DownloadFailureReason(outcome), error_text);
+  const FailureReason reason = DescribeDownloadFailure(outcome);
+  platform::LogDiagnostic("download failure: ", platform::Utf16ToUtf8(reason.diagnostic));
+  ShowDownloadFailure(FailureReasonText(reason, ui::GlobalResources::Instance().Strings()), error_text);
 }
 
 void CMainWindow::OnSetupFinished(const SetupOutcome& outcome) {
@@ -52,7 +55,9 @@ void CMainWindow::OnSetupFinished(const SetupOutcome& outcome) {
       u"Install Faild errorCode:" + platform::Utf8ToUtf16(std::to_string(outcome.end.number));
   SetPhase(kPhaseInstallFailed);
   if (reinstall_count_ > 0 && reinstall_button_) reinstall_button_->SetFadeVisible(false);
-  ShowSetupFailure(SetupFailureReason(outcome.end), error_text);
+  const FailureReason reason = DescribeSetupFailure(outcome.end);
+  platform::LogDiagnostic("setup failure: ", platform::Utf16ToUtf8(reason.diagnostic));
+  ShowSetupFailure(FailureReasonText(reason, ui::GlobalResources::Instance().Strings()), error_text);
 }
 
 void CMainWindow::CheckProductRunning() {

@@ -35,9 +35,18 @@ TEST(InstallProgressTest, InstallingTicksCreepToTheCeiling) {
 }
 
 TEST(InstallProgressTest, DownloadingFollowsTheTransferUpToNinetyPercent) {
-  EXPECT_EQ(ProgressAfterTick(10, kPhaseDownloading, 0), 0);
+  EXPECT_EQ(ProgressAfterTick(10, kPhaseDownloading, 0), 10);
   EXPECT_EQ(ProgressAfterTick(10, kPhaseDownloading, 456), 456);
   EXPECT_EQ(ProgressAfterTick(10, kPhaseDownloading, 950), 900);
+  // A source whose file is rejected after it arrived whole: the next source
+  // starts its transfer from zero, the display stays where it was.
+  int tenths = 10;
+  for (int transfer : {300, 900, 0, 120, 899, 900}) {
+    const int next = ProgressAfterTick(tenths, kPhaseDownloading, transfer);
+    EXPECT_GE(next, tenths) << transfer;
+    tenths = next;
+  }
+  EXPECT_EQ(tenths, 900);
   // The exit page keeps creeping like the installing phase.
   EXPECT_EQ(ProgressAfterTick(960, kPhaseExitPage, 0), 962);
   for (InstallPhase phase : {kPhaseWelcome, kPhaseInstalled, kPhaseDownloadFailed, kPhaseProductRunning,

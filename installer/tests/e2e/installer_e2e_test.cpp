@@ -273,6 +273,20 @@ TEST_P(CustomizeBarTest, ChangesTheFolderAndTheWindowHeight) {
   EXPECT_TRUE(fs::is_regular_file(chosen + "/zorv/lumora/lumora.exe"));
 }
 
+// The exit page opens at the window's standard height also when the bar was open.
+TEST_P(CustomizeBarTest, ExitPageOpensAtTheStandardHeight) {
+  StartDisplay(GetParam());
+  StartServer();
+  StartInstaller();
+  Click("btn_customize");
+  ASSERT_TRUE(WaitForLog("customize bar open")) << LogText();
+  EXPECT_GT(ExtraHeight(), 0) << LogText();
+  Click("btn_exit");
+  ASSERT_TRUE(WaitForLog("page ExitStartpage")) << LogText();
+  EXPECT_TRUE(WaitForLog("customize bar closed")) << LogText();
+  EXPECT_EQ(ExtraHeight(), 0) << LogText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scale, CustomizeBarTest, ::testing::Values(96, 120),
                          [](const auto& info) { return "Dpi" + std::to_string(info.param); });
 
