@@ -6,6 +6,7 @@
 #include "installer/command_line_args.h"
 #include "installer/download_worker.h"
 #include "installer/install_progress.h"
+#include "installer/msg_box.h"
 #include "installer/product_names.h"
 #include "installer/setup_worker.h"
 #include "installer/shell/server_addresses.h"
@@ -171,6 +172,15 @@ void CMainWindow::ChooseInstallFolder() {
   const std::string start = platform::Utf16ToUtf8(GetShellFolderPath(platform::SpecialFolder::kProgramFiles));
   const platform::FolderChoice choice = platform::ChooseFolder(GetHWND(), kFolderDialogTitle, start);
   platform::LogDiagnostic("folder choice ", choice.status, " ", choice.path);
+  if (choice.status == "unavailable" && install_folder_box_) {
+    // No chooser on this desktop: the folder is typed into the field instead.
+    install_folder_box_->SetReadOnly(false);
+    install_folder_box_->SetToolTipTextId(u"STRID_FOLDER_TYPE_HINT");
+    install_folder_box_->SetFocus();
+    ShowMsgBox(GetHWND(), MsgBoxCallback([](MsgBoxRet) {}),
+               {MsgBoxText::Id(u"STRID_FOLDER_TYPE_HINT"), u"提示", MsgBoxText::Id(u"STRING_OK"), u""});
+    return;
+  }
   if (!choice.chosen || choice.path.empty()) return;
   if (!IsValidUtf8(choice.path)) {
     // Its name would change on the way to the setup and the registry: the
@@ -187,6 +197,10 @@ void CMainWindow::ChooseInstallFolder() {
 }
 
 bool CMainWindow::StartInstall() {
+  // A folder typed by the user (when the desktop had no chooser).
+  if (install_folder_box_ && !install_folder_box_->IsReadOnly() && !install_folder_box_->GetText().empty()) {
+    InstallFolder = install_folder_box_->GetText();
+  }
   ShowTallBand(true);
   if (customize_expanded_) ToggleCustomizeBar();
   SetVisible(close_button_, false);

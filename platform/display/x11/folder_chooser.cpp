@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/display/native_window.h"
+#include "platform/display/x11/portal_folder_chooser.h"
 
 extern char** environ;
 
@@ -61,12 +62,49 @@ std::vector<std::string> ChooserCommand(const std::string& title, const std::str
 
 FolderChoice Cancelled() { return {false, {}, "cancelled"}; }
 
-}  // namespace
+// Modal like the desktop's chooser: the owner takes no input, yet its thread
+// keeps dispatching (painting, tasks) until the chooser ends. A quit message
+// ends the wait and is posted again afterwards.
+class ModalWait {
+ public:
+  explicit ModalWait(WindowHandle owner) : owner_(owner), disabled_(owner && IsWindowEnabled(owner)) {
+    if (disabled_) EnableWindow(owner_, false);
+    RegisterWindowClass(kPollClass, &PollProcedure);
+    poll_ = CreateMessageWindow(kPollClass, nullptr);
+    SetTimer(poll_, kPollTimer, 30);
+  }
+  ~ModalWait() {
+    DestroyWindow(poll_);
+    if (disabled_) EnableWindow(owner_, true);
+    if (quit_) PostQuitMessage(quit_code_);
+  }
+  ModalWait(const ModalWait&) = delete;
+  ModalWait& operator=(const ModalWait&) = delete;
 
-FolderChoice ChooseFolder(WindowHandle owner, const std::string& title, const std::string& start_folder) {
-  const std::vector<std::string> command = ChooserCommand(title, start_folder);
-  if (command.empty()) return Cancelled();
+  // Dispatches one message (the poll timer comes at least every 30 ms); false
+  // once a quit message arrived.
+  bool Step() {
+    if (quit_) return false;
+    Message m;
+    if (!GetMessage(&m, 0, 0, 0)) {
+      quit_ = true;
+      quit_code_ = static_cast<int>(m.wparam);
+      return false;
+    }
+    DispatchMessage(m);
+    return true;
+  }
 
+ private:
+  WindowHandle owner_;
+  bool disabled_;
+  WindowHandle poll_ = 0;
+  bool quit_ = false;
+  int quit_code_ = 0;
+};
+
+// A chooser program (called like zenity): its first output line is the folder.
+FolderChoice RunChooserProgram(const std::vector<std::string>& command, ModalWait& wait) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return Cancelled();
   posix_spawn_file_actions_t actions;
@@ -86,54 +124,48 @@ FolderChoice ChooseFolder(WindowHandle owner, const std::string& title, const st
   }
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
 
-  // Modal like the desktop's chooser: the owner takes no input, yet its thread keeps
-  // dispatching (painting, tasks) until the chooser ends.
-  const bool disable_owner = owner && IsWindowEnabled(owner);
-  if (disable_owner) EnableWindow(owner, false);
-  RegisterWindowClass(kPollClass, &PollProcedure);
-  const WindowHandle poll = CreateMessageWindow(kPollClass, nullptr);
-  SetTimer(poll, kPollTimer, 30);
-
   std::string output;
   int status = 0;
-  bool exited = false;
   bool quit = false;
-  int quit_code = 0;
   char buffer[4096];
-  while (!exited) {
+  while (true) {
     ssize_t n = 0;
     while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
     const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid || (r < 0 && errno != EINTR)) {
-      exited = true;
-      break;
-    }
-    Message m;
-    if (!GetMessage(&m, 0, 0, 0)) {
+    if (r == pid || (r < 0 && errno != EINTR)) break;
+    if (!wait.Step()) {
       quit = true;
-      quit_code = static_cast<int>(m.wparam);
       kill(pid, SIGTERM);
       waitpid(pid, &status, 0);
       break;
     }
-    DispatchMessage(m);
   }
   ssize_t n = 0;
   while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
   close(fds[0]);
-  DestroyWindow(poll);
-  if (disable_owner) EnableWindow(owner, true);
-  if (quit) {
-    PostQuitMessage(quit_code);
-    return Cancelled();
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Cancelled();
+  if (quit || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return Cancelled();
   while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
   struct stat st{};
   if (output.empty() || output.front() != '/' || stat(output.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     return Cancelled();
   }
   return {true, output, "chosen"};
+}
+
+}  // namespace
+
+// The order: the program named by $LUMORA_FOLDER_CHOOSER when set (called like
+// zenity; for tests and for desktops whose chooser is elsewhere), else the
+// desktop portal's chooser, else zenity, else kdialog.
+FolderChoice ChooseFolder(WindowHandle owner, const std::string& title, const std::string& start_folder) {
+  ModalWait wait(owner);
+  if (!std::getenv("LUMORA_FOLDER_CHOOSER")) {
+    FolderChoice answer;
+    if (AskPortalForFolder(owner, title, start_folder, [&wait] { return wait.Step(); }, &answer)) return answer;
+  }
+  const std::vector<std::string> command = ChooserCommand(title, start_folder);
+  if (command.empty()) return {false, {}, "unavailable"};
+  return RunChooserProgram(command, wait);
 }
 
 }  // namespace platform
