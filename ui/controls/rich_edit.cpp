@@ -457,12 +457,16 @@ void RichEdit::PaintText(IRenderContext* render) {
     layout.Draw(render, origin, TextColor(), show_selection ? editor_.SelectionStart() : 0,
                 show_selection ? editor_.SelectionEnd() : 0, kSelectionArgb, kSelectedTextArgb);
   }
-  if (IsFocused() && caret_on_ && !IsReadOnly()) {
+  if (IsFocused() && !IsReadOnly()) {
     UiRect caret = layout.CaretRect(editor_.caret());
     caret.Offset(origin.x, origin.y);
-    caret.right = caret.left + std::max(1, Res().ScaleValue(1));
-    const uint32_t argb = caret_color_.empty() ? 0 : Res().LookupColor(caret_color_);
-    render->FillRect(caret, argb ? argb : TextColor());
+    // An input method composes at the caret: its candidates follow it.
+    if (window_) window_->SetInputCaret(caret);
+    if (caret_on_) {
+      caret.right = caret.left + std::max(1, Res().ScaleValue(1));
+      const uint32_t argb = caret_color_.empty() ? 0 : Res().LookupColor(caret_color_);
+      render->FillRect(caret, argb ? argb : TextColor());
+    }
   }
 }
 

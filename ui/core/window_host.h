@@ -49,6 +49,9 @@ class WindowHost {
   virtual Control* GetNewHoverControl() const = 0;
   virtual UiPoint GetLastMousePos() const = 0;
   virtual void SetCursor(CursorType cursor) = 0;
+  // Where the focused field's caret is, in window pixels: an input method
+  // composes there.
+  virtual void SetInputCaret(const UiRect& caret) { (void)caret; }
 
   // Builds an event for `control` (sender) with the last mouse position and
   // the current time and delivers it.

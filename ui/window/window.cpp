@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/input_method.h"
 #include "platform/display/native_window.h"
 #include "platform/display/tooltip_window.h"
 #include "platform/utf.h"
@@ -86,6 +87,8 @@ WindowHandle Window::Create(WindowHandle parent, std::u16string_view title, uint
   // the local result is used.
   return platform::CreateNativeWindow(&Window::WindowProc, this, params);
 }
+
+void Window::SetInputCaret(const UiRect& caret) { platform::SetInputCaret(hwnd_, caret); }
 
 LResult Window::WindowProc(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
   auto* self = static_cast<Window*>(platform::GetWindowUserData(window));

@@ -94,6 +94,19 @@ XIM XConnection::InputMethod() {
   return input_method_;
 }
 
+XFontSet XConnection::InputFontSet() {
+  if (!input_font_set_tried_) {
+    input_font_set_tried_ = true;
+    char** missing = nullptr;
+    int missing_count = 0;
+    char* fallback = nullptr;
+    input_font_set_ = XCreateFontSet(display_, "-*-*-medium-r-normal--*-140-*-*-*-*-*-*,*", &missing, &missing_count,
+                                     &fallback);
+    if (missing) XFreeStringList(missing);
+  }
+  return input_font_set_;
+}
+
 void XConnection::set_event_source(std::unique_ptr<XEventSource> source) { event_source_ = std::move(source); }
 
 XConnection::~XConnection() {
@@ -102,6 +115,7 @@ XConnection::~XConnection() {
     if (c) XFreeCursor(display_, c);
   }
   if (input_method_) XCloseIM(input_method_);
+  if (input_font_set_) XFreeFontSet(display_, input_font_set_);
   if (argb_colormap_) XFreeColormap(display_, argb_colormap_);
   XCloseDisplay(display_);
 }

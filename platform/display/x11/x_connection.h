@@ -56,6 +56,9 @@ class XConnection {
   // Opened on first use: loading the locale's input tables takes tens of
   // milliseconds, which start-up should not wait for. Null when none opens.
   XIM InputMethod();
+  // A font set for input methods that draw the composition themselves; null
+  // when the server has no fonts for it.
+  XFontSet InputFontSet();
 
   Atom atom(const char* name);
   Cursor cursor(CursorKind kind);
@@ -94,6 +97,8 @@ class XConnection {
   bool has_shm_ = false;
   XIM input_method_ = nullptr;
   bool input_method_tried_ = false;
+  XFontSet input_font_set_ = nullptr;
+  bool input_font_set_tried_ = false;
   Cursor cursors_[8] = {};
   std::unordered_map<std::string, Atom> atoms_;
   Time last_time_ = CurrentTime;

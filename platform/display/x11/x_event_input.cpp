@@ -295,7 +295,9 @@ void XEventSource::ChangeFocus(WindowHandle to) {
     SendMessage(old, kKillFocus, to, 0);
   }
   if (XWindow* n = Find(to)) {
-    if (n->input_context()) XSetICFocus(n->input_context());
+    // The input context is there before the first key, so an input method's
+    // own keys (the one that turns it on) reach it.
+    if (XIC ic = n->EnsureInputContext()) XSetICFocus(ic);
     SendMessage(to, kActivate, 1, static_cast<LParam>(old));
     SendMessage(to, kSetFocus, old, 0);
   }

@@ -108,19 +108,62 @@ void XWindow::SetSizing(bool resizable, bool maximizable) {
   SetSizeHints(nullptr);
 }
 
+namespace {
+
+// The spot (and a font set, which some input methods need to draw there) as
+// preedit attributes; free with XFree.
+XVaNestedList SpotAttributes(XConnection* connection, Point spot) {
+  XPoint point{static_cast<short>(spot.x), static_cast<short>(spot.y)};
+  if (XFontSet fonts = connection->InputFontSet()) {
+    return XVaCreateNestedList(0, XNSpotLocation, &point, XNFontSet, fonts, nullptr);
+  }
+  return XVaCreateNestedList(0, XNSpotLocation, &point, nullptr);
+}
+
+bool OffersOverTheSpot(XIM im) {
+  XIMStyles* styles = nullptr;
+  if (XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) != nullptr || !styles) return false;
+  bool offered = false;
+  for (unsigned short i = 0; i < styles->count_styles; ++i) {
+    offered = offered || styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing);
+  }
+  XFree(styles);
+  return offered;
+}
+
+}  // namespace
+
 XIC XWindow::EnsureInputContext() {
   if (input_context_tried_) return input_context_;
   input_context_tried_ = true;
   XIM im = connection_->InputMethod();
   if (!im) return nullptr;
-  input_context_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_,
-                             XNFocusWindow, xid_, nullptr);
+  if (OffersOverTheSpot(im)) {
+    XVaNestedList preedit = SpotAttributes(connection_, spot_);
+    input_context_ = XCreateIC(im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, xid_,
+                               XNFocusWindow, xid_, XNPreeditAttributes, preedit, nullptr);
+    XFree(preedit);
+    over_the_spot_ = input_context_ != nullptr;
+  }
+  if (!input_context_) {
+    input_context_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_,
+                               XNFocusWindow, xid_, nullptr);
+  }
   if (input_context_) {
     long im_mask = 0;
     XGetICValues(input_context_, XNFilterEvents, &im_mask, nullptr);
     XSelectInput(display_, xid_, kEventMask | im_mask);
   }
   return input_context_;
+}
+
+void XWindow::SetInputSpot(Point spot) {
+  if (spot.x == spot_.x && spot.y == spot_.y) return;
+  spot_ = spot;
+  if (!input_context_ || !over_the_spot_) return;
+  XVaNestedList preedit = SpotAttributes(connection_, spot_);
+  XSetICValues(input_context_, XNPreeditAttributes, preedit, nullptr);
+  XFree(preedit);
 }
 
 XWindow::~XWindow() {

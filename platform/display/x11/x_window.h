@@ -32,7 +32,11 @@ class XWindow {
   bool double_clicks() const { return double_clicks_; }
   XIC input_context() const { return input_context_; }
   // Made on the window's first key press or focus; null without an input method.
+  // Over the spot when the input method offers it (it draws the composition at
+  // the spot), else at the root.
   XIC EnsureInputContext();
+  // The caret's foot in client pixels, where an input method composes.
+  void SetInputSpot(Point spot);
 
   const Rect& rect() const { return rect_; }
   void set_rect(const Rect& rect) { rect_ = rect; }
@@ -113,6 +117,8 @@ class XWindow {
   bool double_clicks_;
   XIC input_context_ = nullptr;
   bool input_context_tried_ = false;
+  bool over_the_spot_ = false;
+  Point spot_;
   GC gc_ = nullptr;
   Rect rect_;
   Rect normal_rect_;

@@ -1,16 +1,26 @@
 // Text fields in a real window on a real display server, typed into with real key presses.
 #include "platform/display/tests/display_fixture.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "platform/display/tests/x11/input_connection.h"
+#include "platform/display/x11/x_connection.h"
+#include "test_support/scoped_env.h"
 #include "ui/builder/skin_builder.h"
 #include "ui/controls/tests/green_pixels.h"
 #include "ui/controls/rich_edit.h"
@@ -304,6 +314,96 @@ TEST_F(RichEditInputTest, FastChordsKeepTheirModifiers) {
   ASSERT_EQ(system("xdotool key --delay 0 shift+Home ctrl+c End ctrl+v ctrl+v"), 0);
   EXPECT_TRUE(PumpUntil([&] { return Field("feedback")->GetTextUtf8() == "copycopycopy"; }, 2000))
       << Field("feedback")->GetTextUtf8();
+}
+
+// A Chinese input method on the test's X server (fcitx over XIM): the window
+// gives it an over-the-spot input context, the composition and its candidates
+// show while the user types pinyin, and the chosen words arrive in the field.
+TEST_F(RichEditInputTest, InputMethodComposesAndCommitsIntoTheField) {
+  if (system("command -v fcitx > /dev/null 2>&1") != 0) GTEST_SKIP() << "fcitx (an XIM server) is not installed";
+  ::Display* d = input_->display;
+  const std::filesystem::path home = root_ / "home";
+  std::filesystem::create_directories(home / ".config" / "fcitx");
+  // Pinyin on, the way a Chinese desktop has it.
+  std::ofstream(home / ".config" / "fcitx" / "profile")
+      << "[Profile]\nIMName=pinyin\nEnabledIMList=fcitx-keyboard-us:True,pinyin:True\n";
+  const std::string start = "HOME='" + home.string() + "' fcitx -r -D > '" + (root_ / "im.log").string() +
+                            "' 2>&1 & echo $!";
+  FILE* launched = popen(start.c_str(), "r");
+  ASSERT_NE(launched, nullptr);
+  int pid = 0;
+  ASSERT_EQ(fscanf(launched, "%d", &pid), 1);
+  pclose(launched);
+  // The window and its input context go before the input method does.
+  struct Stop {
+    int pid;
+    std::function<void()> first;
+    ~Stop() {
+      first();
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  } stop{pid, [this] {
+    if (platform::IsWindow(handle_)) platform::DestroyWindow(handle_);
+    PumpFor(50);
+    platform::XConnection::CloseForCurrentThread();
+  }};
+  const Atom servers = XInternAtom(d, "XIM_SERVERS", False);
+  auto im_ready = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), servers, 0, 16, False, XA_ATOM, &type, &format, &items, &after,
+                           &data) == Success && data) {
+      const Atom* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == XInternAtom(d, "@server=fcitx", False);
+    }
+    if (data) XFree(data);
+    return found;
+  };
+  ASSERT_TRUE(PumpUntil(im_ready, 10000)) << "fcitx did not start";
+
+  // This thread's display connection is made anew with the input method.
+  platform::XConnection::CloseForCurrentThread();
+  test_support::ScopedEnv modifiers("XMODIFIERS", "@im=fcitx");
+  OpenFields();
+  ClickField("feedback");
+  // The input method's own window: the one of its process shown over the others.
+  auto im_window = [&]() -> platform::Rect {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    platform::Rect found;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attrs{};
+      XClassHint hint{};
+      if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable) continue;
+      if (!XGetClassHint(d, children[i], &hint)) continue;
+      const bool ours = hint.res_name && std::string(hint.res_name).find("fcitx") != std::string::npos;
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+      if (ours && attrs.width > 20) found = {attrs.x, attrs.y, attrs.x + attrs.width, attrs.y + attrs.height};
+    }
+    if (children) XFree(children);
+    return found;
+  };
+  Chord(XK_Control_L, XK_space);  // turns the input method on
+  for (KeySym key : {XK_n, XK_i, XK_h, XK_a, XK_o}) Press(key);
+  ASSERT_TRUE(PumpUntil([&] { return !im_window().IsEmpty(); }, 5000)) << "no composition window";
+  RichEdit* field = Field("feedback");
+  const UiRect w = window_->GetWindowRect();
+  PumpFor(200);
+  Screenshot({w.left, w.top, 1280, std::min(w.bottom + 100, 1024)},
+             "input-method-composing.png");
+  Press(XK_space);  // the first candidate
+  ASSERT_TRUE(PumpUntil([&] { return !field->GetTextUtf8().empty(); }, 3000));
+  const std::string committed = field->GetTextUtf8();
+  EXPECT_GT(committed.size(), 3u) << committed;
+  EXPECT_GE(static_cast<unsigned char>(committed[0]), 0xE0u) << committed;  // CJK, not pinyin letters
+
+  Press(XK_Escape);
 }
 
 }  // namespace

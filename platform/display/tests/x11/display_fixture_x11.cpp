@@ -106,8 +106,6 @@ std::vector<std::string> AtomNames(::Display* d, ::Window window, const char* pr
   return names;
 }
 
-namespace {
-
 bool HasWindowManager(::Display* d) {
   Atom type = 0;
   int format = 0;
@@ -119,8 +117,6 @@ bool HasWindowManager(::Display* d) {
   if (data) XFree(data);
   return found;
 }
-
-}  // namespace
 
 bool DisplayTest::ServerShowsMaximized(WindowHandle window) {
   FlushDisplay();

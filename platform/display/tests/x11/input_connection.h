@@ -22,5 +22,7 @@ inline ::Window XWindowOf(WindowHandle window) { return static_cast<::Window>(Na
 
 // The atoms of a window property of type ATOM, by name.
 std::vector<std::string> AtomNames(::Display* d, ::Window window, const char* property);
+// Whether a window manager runs (it names its check window on the root).
+bool HasWindowManager(::Display* d);
 
 }  // namespace platform::testing

@@ -21,7 +21,7 @@ class WindowManagerTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    if (!platform::HasWindowManager()) GTEST_SKIP() << "needs a window manager (scripts/with-xvfb --wm)";
+    if (!platform::testing::HasWindowManager(input_->display)) GTEST_SKIP() << "needs a window manager (scripts/with-xvfb --wm)";
   }
 
   // Asks the manager to change the window's state, as a pager or its keys would.
