@@ -1,12 +1,22 @@
 # The backend: one folder per system for the platform layer, the display and
-# the render back end. x11 is Linux (POSIX, X11, Cairo/Pango); a toolchain file
-# sets another.
-set(LUMORA_BACKEND "x11" CACHE STRING "Backend: x11")
-set_property(CACHE LUMORA_BACKEND PROPERTY STRINGS x11)
+# the render back end. x11 is Linux (POSIX, X11, Cairo/Pango); win32 is Windows
+# (the system's own libraries), set by cmake/mingw-w64-*.cmake.
+set(LUMORA_BACKEND "x11" CACHE STRING "Backend: x11 or win32")
+set_property(CACHE LUMORA_BACKEND PROPERTY STRINGS x11 win32)
 if(LUMORA_BACKEND STREQUAL "x11")
   set(LUMORA_PLATFORM_DIR posix)
   set(LUMORA_DISPLAY_DIR x11)
   set(LUMORA_RENDER_DIR cairo)
+  set(LUMORA_HAS_DISPLAY ON)
+elseif(LUMORA_BACKEND STREQUAL "win32")
+  set(LUMORA_PLATFORM_DIR win)
+  set(LUMORA_DISPLAY_DIR win)
+  set(LUMORA_RENDER_DIR win)
+  # The display and render back ends of Windows are not there yet: the build holds
+  # what runs without a window (the system layer, the task library, reporting, the
+  # installer's shell and engine). Turn this on once platform/display/win and
+  # ui/render/win exist; every folder that needs a window checks it.
+  set(LUMORA_HAS_DISPLAY OFF)
 else()
   message(FATAL_ERROR "LUMORA_BACKEND: unknown backend '${LUMORA_BACKEND}'")
 endif()

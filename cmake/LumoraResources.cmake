@@ -7,7 +7,6 @@
 # many MiB) and adds one entry to the section "lumora_resources"; the reader walks that section
 # between the linker's __start_/__stop_ symbols. Only executables may carry resources: objects
 # of a static library would be dropped by the linker when nothing references them.
-enable_language(ASM)
 
 set(LUMORA_RESOURCE_MAX_CHANNEL 260)
 # Unique bytes in front of the channel slot; tools/set-channel searches for them.
@@ -16,6 +15,15 @@ set(LUMORA_RESOURCE_MAX_PUBLISHER 8192)
 set(LUMORA_PUBLISHER_MARKER "LUMORA_PUBLISHER_SLOT:5c83f0a9e7")
 set(LUMORA_PUBLISHER_CERT "${PROJECT_SOURCE_DIR}/tools/test-server/test-publisher-cert.pem" CACHE FILEPATH
     "PEM certificate of the publisher whose signature a downloaded setup must carry")
+
+# On Windows the same functions write resource scripts for the system's own
+# resources (cmake/LumoraResourcesRc.cmake).
+if(LUMORA_BACKEND STREQUAL "win32")
+  include(${CMAKE_CURRENT_LIST_DIR}/LumoraResourcesRc.cmake)
+  return()
+endif()
+
+enable_language(ASM)
 
 function(_lumora_resource_asm target type id out_var)
   get_target_property(kind ${target} TYPE)

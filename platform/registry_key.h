@@ -5,22 +5,30 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/registry_store.h"
+#include "platform/registry_status.h"
 
-// Keys of the two registry hives the program uses, each an SQLite store
-// (platform/registry_store.h says how names compare and how writes behave):
+// Keys of the two registry hives the program uses. Names compare without regard
+// to case; values are strings.
+//
+// On Linux each hive is an SQLite store (platform/posix/registry_store.h says how
+// names compare and how writes behave):
 //   current user:  $XDG_CONFIG_HOME/lumora/registry.db (~/.config/lumora/registry.db)
 //   local machine: $LUMORA_MACHINE_HIVE when set, else /var/lib/lumora/machine-registry.db
-// The desktop system keeps a 32-bit and a 64-bit view of the machine hive; here
+// The desktop system keeps a 32-bit and a 64-bit view of the machine hive; there
 // one store serves both views, so a key opened in either view is the same key.
+//
+// On Windows they are the system's HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, seen
+// through the 32-bit view (as the 32-bit program the installer ships as sees them,
+// also when it is built for 64 bits).
 namespace platform {
 
 enum class RegistryHive { kCurrentUser, kLocalMachine };
 
-// The store file of a hive, read from the environment at every call. Empty
-// (every call on the hive then fails with kStoreFailed) when the user hive has
-// no place of this user's own: no home folder and no $XDG_CONFIG_HOME, or a
-// folder of its path that other users may write in.
+// Where the hive is kept: on Linux its store file, read from the environment at
+// every call, empty (every call on the hive then fails with kStoreFailed) when the
+// user hive has no place of this user's own: no home folder and no
+// $XDG_CONFIG_HOME, or a folder of its path that other users may write in. On
+// Windows the hive's name ("HKEY_CURRENT_USER").
 std::string RegistryHiveFile(RegistryHive hive);
 
 // A handle to a key: cheap to copy, resolved by path at every call, so a key
@@ -46,15 +54,21 @@ class RegistryKey {
   RegistryKey OpenSubkey(std::string_view name, RegStatus* status = nullptr) const;
 
  private:
-  RegistryKey(std::string file, std::string path)
-      : store_(std::move(file)), path_(std::move(path)), valid_(true) {}
+  RegistryKey(RegistryHive hive, std::string location, std::string path)
+      : hive_(hive), location_(std::move(location)), path_(std::move(path)), valid_(true) {}
 
-  RegistryStore store_{""};
+  RegistryHive hive_ = RegistryHive::kCurrentUser;
+  std::string location_;  // RegistryHiveFile(hive_) when the key was opened
   std::string path_;
   bool valid_ = false;
 };
 
 // Deletes the key with its subkeys and values.
 RegStatus DeleteRegistryKey(RegistryHive hive, std::string_view path);
+
+// Sets a string value, creating the key and its missing parents when needed, as
+// one write (a crash leaves neither a key without its value nor half a value).
+RegStatus WriteRegistryString(RegistryHive hive, std::string_view path, std::string_view name,
+                              std::string_view value);
 
 }  // namespace platform

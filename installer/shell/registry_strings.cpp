@@ -3,7 +3,6 @@
 #include "installer/shell/registry_write_retry.h"
 #include "platform/diagnostics_log.h"
 #include "platform/registry_key.h"
-#include "platform/posix/registry_store.h"
 #include "platform/utf.h"
 
 namespace {
@@ -11,18 +10,15 @@ namespace {
 // The read buffer holds 520 bytes: 259 UTF-16 units and the terminating zero.
 constexpr size_t kReadBufferUnits = 260;
 
-// Each call is one transaction on the user's store: a write creates the key and
-// sets the value with one commit to disk, not two.
-platform::RegistryStore UserStore() {
-  return platform::RegistryStore(platform::RegistryHiveFile(platform::RegistryHive::kCurrentUser));
-}
-
 }  // namespace
 
 std::u16string ReadRegString(const std::u16string& key_path, const std::u16string& name) {
+  platform::RegStatus open_status = platform::RegStatus::kOk;
+  const platform::RegistryKey key = platform::RegistryKey::Open(
+      platform::RegistryHive::kCurrentUser, platform::Utf16ToUtf8(key_path), &open_status);
   std::string value;
   const platform::RegStatus status =
-      UserStore().ReadString(platform::Utf16ToUtf8(key_path), platform::Utf16ToUtf8(name), &value);
+      key.IsValid() ? key.ReadString(platform::Utf16ToUtf8(name), &value) : open_status;
   if (status == platform::RegStatus::kBusy) {
     platform::LogDiagnostic("registry: store locked, not read: ", platform::Utf16ToUtf8(name));
   }
@@ -35,8 +31,10 @@ std::u16string ReadRegString(const std::u16string& key_path, const std::u16strin
 
 int WriteRegString(const std::u16string& key_path, const std::u16string& name,
                    const std::u16string& text) {
-  const platform::RegStatus status = UserStore().WriteString(
-      platform::Utf16ToUtf8(key_path), platform::Utf16ToUtf8(name), platform::Utf16ToUtf8(text), true);
+  // One write: the key is created together with the value, not in a step before it.
+  const platform::RegStatus status =
+      platform::WriteRegistryString(platform::RegistryHive::kCurrentUser, platform::Utf16ToUtf8(key_path),
+                                    platform::Utf16ToUtf8(name), platform::Utf16ToUtf8(text));
   if (status == platform::RegStatus::kBusy) RetryRegistryWriteLater(key_path, name, text);
   return status == platform::RegStatus::kOk ? 0 : 1;
 }

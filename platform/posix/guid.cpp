@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -31,14 +30,6 @@ bool CreateGuid(Guid* guid) {
   g.data4[0] = static_cast<uint8_t>((g.data4[0] & 0x3F) | 0x80);    // RFC 4122 variant
   *guid = g;
   return true;
-}
-
-std::string GuidText(const Guid& guid) {
-  char text[39];
-  std::snprintf(text, sizeof(text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                guid.data1, guid.data2, guid.data3, guid.data4[0], guid.data4[1], guid.data4[2],
-                guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6], guid.data4[7]);
-  return text;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/diagnostics_log.h"
 #include "platform/file_system.h"
+#include "platform/posix/registry_store.h"
 #include "platform/special_folders.h"
 
 namespace platform {
@@ -48,7 +49,7 @@ RegistryKey RegistryKey::Open(RegistryHive hive, std::string_view path, RegStatu
   RegStatus result = RegistryStore(file).KeyExists(path);
   if (result != RegStatus::kOk) return Invalid(status, result);
   if (status != nullptr) *status = result;
-  return RegistryKey(std::move(file), std::string(path));
+  return RegistryKey(hive, std::move(file), std::string(path));
 }
 
 RegistryKey RegistryKey::Create(RegistryHive hive, std::string_view path, RegStatus* status) {
@@ -56,42 +57,47 @@ RegistryKey RegistryKey::Create(RegistryHive hive, std::string_view path, RegSta
   RegStatus result = RegistryStore(file).CreateKey(path);
   if (result != RegStatus::kOk) return Invalid(status, result);
   if (status != nullptr) *status = result;
-  return RegistryKey(std::move(file), std::string(path));
+  return RegistryKey(hive, std::move(file), std::string(path));
 }
 
 RegStatus RegistryKey::ReadString(std::string_view name, std::string* value) const {
-  return valid_ ? store_.ReadString(path_, name, value) : RegStatus::kNotFound;
+  return valid_ ? RegistryStore(location_).ReadString(path_, name, value) : RegStatus::kNotFound;
 }
 
 RegStatus RegistryKey::WriteString(std::string_view name, std::string_view value) {
-  return valid_ ? store_.WriteString(path_, name, value) : RegStatus::kNotFound;
+  return valid_ ? RegistryStore(location_).WriteString(path_, name, value) : RegStatus::kNotFound;
 }
 
 RegStatus RegistryKey::DeleteValue(std::string_view name) {
-  return valid_ ? store_.DeleteValue(path_, name) : RegStatus::kNotFound;
+  return valid_ ? RegistryStore(location_).DeleteValue(path_, name) : RegStatus::kNotFound;
 }
 
 RegStatus RegistryKey::SubkeyNames(std::vector<std::string>* names) const {
   names->clear();
-  return valid_ ? store_.SubkeyNames(path_, names) : RegStatus::kNotFound;
+  return valid_ ? RegistryStore(location_).SubkeyNames(path_, names) : RegStatus::kNotFound;
 }
 
 RegStatus RegistryKey::Values(std::vector<std::pair<std::string, std::string>>* values) const {
   values->clear();
-  return valid_ ? store_.Values(path_, values) : RegStatus::kNotFound;
+  return valid_ ? RegistryStore(location_).Values(path_, values) : RegStatus::kNotFound;
 }
 
 RegistryKey RegistryKey::OpenSubkey(std::string_view name, RegStatus* status) const {
   if (!valid_) return Invalid(status, RegStatus::kNotFound);
   std::string path = path_ + "\\" + std::string(name);
-  RegStatus result = store_.KeyExists(path);
+  RegStatus result = RegistryStore(location_).KeyExists(path);
   if (result != RegStatus::kOk) return Invalid(status, result);
   if (status != nullptr) *status = result;
-  return RegistryKey(store_.file(), std::move(path));
+  return RegistryKey(hive_, location_, std::move(path));
 }
 
 RegStatus DeleteRegistryKey(RegistryHive hive, std::string_view path) {
   return RegistryStore(RegistryHiveFile(hive)).DeleteKey(path);
+}
+
+RegStatus WriteRegistryString(RegistryHive hive, std::string_view path, std::string_view name,
+                              std::string_view value) {
+  return RegistryStore(RegistryHiveFile(hive)).WriteString(path, name, value, /*create_key=*/true);
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/registry_status.h"
+
 // One registry hive kept in an SQLite database file.
 //
 // Keys form a tree below the hive root; a key path names the keys from the root
@@ -30,16 +32,6 @@
 // The store uses SQLite's rollback journal rather than WAL, so a user without
 // write permission (the machine hive as a normal user) can still read it.
 namespace platform {
-
-// Results, numbered as the desktop system's registry functions number theirs.
-enum class RegStatus : int32_t {
-  kOk = 0,
-  kNotFound = 2,         // key or value missing (ERROR_FILE_NOT_FOUND)
-  kAccessDenied = 5,     // the store cannot be written (ERROR_ACCESS_DENIED)
-  kInvalidName = 87,     // empty path component, or a key name over 255 bytes
-  kBusy = 170,           // another process holds the store locked longer than the wait (ERROR_BUSY)
-  kStoreFailed = 1016,   // the store cannot be opened or read (ERROR_REGISTRY_IO_FAILED)
-};
 
 class RegistryStore {
  public:

@@ -1,3 +1,4 @@
+#include "platform/posix/registry_store.h"
 #include "platform/registry_key.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/registry_store.h"
 #include "platform/registry_key.h"
 
 namespace {

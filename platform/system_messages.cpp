@@ -1,6 +1,6 @@
 #include "platform/system_messages.h"
 
-#include <cstring>
+#include "platform/system_error_text.h"
 
 namespace platform {
 
@@ -58,16 +58,7 @@ std::string SystemMessageText(int32_t code) {
   if ((bits & 0xFFFF0000u) == 0x80190000u && (bits & 0xFFFFu) >= 100 && (bits & 0xFFFFu) < 1000) {
     return "The server answered with an error (HTTP " + std::to_string(bits & 0xFFFFu) + ").";
   }
-  if (code < 0) return {};
-  char buffer[256];
-  // The GNU strerror_r returns the text, which may not be in the buffer.
-  const char* text = strerror_r(code, buffer, sizeof(buffer));
-  if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return {};
-  std::string result;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p != '\r' && *p != '\n') result += *p;
-  }
-  return result;
+  return SystemErrorText(code);
 }
 
 }  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+#include <urlmon.h>
+
+#include <atomic>
+
+#include "platform/url_download.h"
+
+// The COM object that URLDownloadToFileW calls back: its IBindStatusCallback,
+// IWindowForBindingUI and IHttpSecurity faces (and IHttpNegotiate, to learn the
+// answer's status) hand every call to the program's BindStatusCallback and its
+// answer back unchanged. Internal to the Windows backend.
+namespace platform::win {
+
+class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity, public IHttpNegotiate {
+ public:
+  explicit BindStatusBridge(BindStatusCallback* callback) : callback_(callback) {}
+
+  long http_status() const { return http_status_; }
+
+  // IUnknown. The object lives on the caller's stack for one transfer; the
+  // count only guards against a release too many.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return references_ > 1 ? --references_ : 1; }
+
+  // IBindStatusCallback.
+  HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD reserved, IBinding* binding) override;
+  HRESULT STDMETHODCALLTYPE GetPriority(LONG* priority) override;
+  HRESULT STDMETHODCALLTYPE OnLowResource(DWORD reserved) override;
+  HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG progress_max, ULONG status_code,
+                                       LPCWSTR status_text) override;
+  HRESULT STDMETHODCALLTYPE OnStopBinding(HRESULT result, LPCWSTR error) override;
+  HRESULT STDMETHODCALLTYPE GetBindInfo(DWORD* bind_flags, BINDINFO* info) override;
+  HRESULT STDMETHODCALLTYPE OnDataAvailable(DWORD flags, DWORD size, FORMATETC* format,
+                                            STGMEDIUM* medium) override;
+  HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID iid, IUnknown* object) override;
+
+  // IWindowForBindingUI (and IHttpSecurity's base).
+  HRESULT STDMETHODCALLTYPE GetWindow(REFGUID reason, HWND* window) override;
+  // IHttpSecurity.
+  HRESULT STDMETHODCALLTYPE OnSecurityProblem(DWORD problem) override;
+
+  // IHttpNegotiate.
+  HRESULT STDMETHODCALLTYPE BeginningTransaction(LPCWSTR url, LPCWSTR headers, DWORD reserved,
+                                                 LPWSTR* additional_headers) override;
+  HRESULT STDMETHODCALLTYPE OnResponse(DWORD status, LPCWSTR response_headers, LPCWSTR request_headers,
+                                       LPWSTR* additional_request_headers) override;
+
+ private:
+  BindStatusCallback* callback_;
+  std::atomic<ULONG> references_{1};
+  long http_status_ = 0;
+};
+
+}  // namespace platform::win
