@@ -1,31 +1,31 @@
 #include "test_support/scoped_env.h"
 
-#include <stdlib.h>
+#include "platform/environment.h"
 
 namespace test_support {
 
 void ScopedEnv::Save() {
-  if (const char* old = getenv(name_.c_str())) {
+  if (auto old = platform::EnvironmentValue(name_)) {
     had_old_ = true;
-    old_ = old;
+    old_ = *old;
   }
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
   Save();
-  setenv(name, value.c_str(), 1);
+  platform::SetEnvironmentValue(name_, value);
 }
 
 ScopedEnv::ScopedEnv(const char* name) : name_(name) {
   Save();
-  unsetenv(name);
+  platform::UnsetEnvironmentValue(name_);
 }
 
 ScopedEnv::~ScopedEnv() {
   if (had_old_) {
-    setenv(name_.c_str(), old_.c_str(), 1);
+    platform::SetEnvironmentValue(name_, old_);
   } else {
-    unsetenv(name_.c_str());
+    platform::UnsetEnvironmentValue(name_);
   }
 }
 

@@ -28,7 +28,9 @@ HRESULT BindStatusBridge::OnProgress(ULONG progress, ULONG progress_max, ULONG s
   return callback_->OnProgress(progress, progress_max, status_code);
 }
 
-HRESULT BindStatusBridge::OnStopBinding(HRESULT result, LPCWSTR) { return callback_->OnStopBinding(result); }
+HRESULT BindStatusBridge::OnStopBinding(HRESULT result, LPCWSTR) {
+  return callback_->OnStopBinding(http_failure_ != kSOk ? http_failure_ : result);
+}
 
 HRESULT BindStatusBridge::GetBindInfo(DWORD* bind_flags, BINDINFO* info) {
   if (bind_flags == nullptr || info == nullptr) return E_INVALIDARG;
@@ -64,6 +66,12 @@ HRESULT BindStatusBridge::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* 
 HRESULT BindStatusBridge::OnResponse(DWORD status, LPCWSTR, LPCWSTR, LPWSTR* additional_request_headers) {
   if (additional_request_headers != nullptr) *additional_request_headers = nullptr;
   http_status_ = static_cast<long>(status);
+  // The system would write an error page into the file as if it were the
+  // download; the transfer ends here instead, with the status as its result.
+  if (status >= 400 && status < 1000) {
+    http_failure_ = kHttpEStatusBase + static_cast<int32_t>(status);
+    return E_ABORT;
+  }
   return S_OK;
 }
 

@@ -18,6 +18,9 @@ class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity,
   explicit BindStatusBridge(BindStatusCallback* callback) : callback_(callback) {}
 
   long http_status() const { return http_status_; }
+  // The failure an error answer (HTTP 400 and above) ended the transfer with:
+  // kHttpEStatusBase + status; kSOk when there was none.
+  int32_t http_failure() const { return http_failure_; }
 
   // IUnknown. The object lives on the caller's stack for one transfer; the
   // count only guards against a release too many.
@@ -52,6 +55,7 @@ class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity,
   BindStatusCallback* callback_;
   std::atomic<ULONG> references_{1};
   long http_status_ = 0;
+  int32_t http_failure_ = kSOk;
 };
 
 }  // namespace platform::win

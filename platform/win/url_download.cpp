@@ -32,6 +32,11 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
                                             callback != nullptr ? static_cast<IBindStatusCallback*>(&bridge)
                                                                 : nullptr);
   last_http_status_ = bridge.http_status();
+  if (bridge.http_failure() != kSOk) {
+    // An error answer leaves no file, as on every backend.
+    DeleteFileW(win::Wide(path).c_str());
+    return bridge.http_failure();
+  }
   return static_cast<int32_t>(result);
 }
 

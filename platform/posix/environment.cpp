@@ -1,0 +1,18 @@
+#include "platform/environment.h"
+
+#include <stdlib.h>
+
+namespace platform {
+
+std::optional<std::string> EnvironmentValue(const std::string& name) {
+  const char* value = getenv(name.c_str());
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+bool SetEnvironmentValue(const std::string& name, const std::string& value) {
+  return setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+bool UnsetEnvironmentValue(const std::string& name) { return unsetenv(name.c_str()) == 0; }
+
+}  // namespace platform
