@@ -16,16 +16,9 @@ set(LUMORA_PUBLISHER_MARKER "LUMORA_PUBLISHER_SLOT:5c83f0a9e7")
 set(LUMORA_PUBLISHER_CERT "${PROJECT_SOURCE_DIR}/tools/test-server/test-publisher-cert.pem" CACHE FILEPATH
     "PEM certificate of the publisher whose signature a downloaded setup must carry")
 
-# On Windows the same functions write resource scripts for the system's own
-# resources (cmake/LumoraResourcesRc.cmake).
-if(LUMORA_BACKEND STREQUAL "win32")
-  include(${CMAKE_CURRENT_LIST_DIR}/LumoraResourcesRc.cmake)
-  return()
-endif()
-
-enable_language(ASM)
-
-function(_lumora_resource_asm target type id out_var)
+# The file a backend writes for one resource of <target>, after checking the
+# target, the type and id, and that the target has no such resource yet.
+function(_lumora_resource_file target type id extension out_var)
   get_target_property(kind ${target} TYPE)
   if(NOT kind STREQUAL "EXECUTABLE")
     message(FATAL_ERROR "lumora resources: ${target} is not an executable")
@@ -39,21 +32,7 @@ function(_lumora_resource_asm target type id out_var)
     message(FATAL_ERROR "lumora resources: ${target} already has ${type_upper} ${id}")
   endif()
   set_property(TARGET ${target} APPEND PROPERTY LUMORA_RESOURCES "${type_upper}/${id}")
-  set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/lumora_res/${target}_${type_upper}_${id}.S" PARENT_SCOPE)
-endfunction()
-
-# The table entry: type name, id, data, size, and a pointer to a 32-bit length that overrides
-# the size (used by the rewritable channel slot; 0 otherwise).
-function(_lumora_resource_entry type id length_label out_var)
-  set(${out_var} "
-  .section .rodata.lumora_res_names,\"a\"
-.Ltype:
-  .asciz \"${type}\"
-  .section lumora_resources,\"aw\"
-  .balign 8
-  .quad .Ltype, ${id}, .Ldata, .Lend - .Ldata, ${length_label}
-  .section .note.GNU-stack,\"\",%progbits
-" PARENT_SCOPE)
+  set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/lumora_res/${target}_${type_upper}_${id}.${extension}" PARENT_SCOPE)
 endfunction()
 
 function(_lumora_write_if_changed path content)
@@ -66,6 +45,28 @@ function(_lumora_write_if_changed path content)
   file(WRITE "${path}" "${content}")
 endfunction()
 
+# A slot's content: the file's bytes as hexadecimal text and their count, which
+# must fit the slot's <size>.
+function(_lumora_slot_bytes file size what hex_var length_var)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR length "${hex_length} / 2")
+  if(length GREATER size)
+    message(FATAL_ERROR "${what} is ${length} bytes, at most ${size} fit")
+  endif()
+  set(${hex_var} "${hex}" PARENT_SCOPE)
+  set(${length_var} ${length} PARENT_SCOPE)
+endfunction()
+
+# Each backend's file defines _lumora_embed_file, lumora_embed_version and the
+# slot writer _lumora_embed_slot: assembly for ELF programs, resource scripts for
+# Windows programs (the system's own resources).
+if(LUMORA_BACKEND STREQUAL "win32")
+  include(${CMAKE_CURRENT_LIST_DIR}/LumoraResourcesRc.cmake)
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/LumoraResourcesAsm.cmake)
+endif()
+
 function(lumora_embed_resources target)
   cmake_parse_arguments(R "" "TYPE;ID;FILE" "" ${ARGN})
   if(NOT R_TYPE OR R_ID STREQUAL "" OR NOT R_FILE)
@@ -73,59 +74,7 @@ function(lumora_embed_resources target)
   endif()
   # Relative to the calling folder; the file may also be the output of a build rule.
   get_filename_component(file "${R_FILE}" ABSOLUTE)
-  string(REPLACE "\\" "\\\\" quoted "${file}")
-  string(REPLACE "\"" "\\\"" quoted "${quoted}")
-  _lumora_resource_asm(${target} ${R_TYPE} ${R_ID} asm)
-  string(TOUPPER "${R_TYPE}" type)
-  _lumora_resource_entry(${type} ${R_ID} 0 entry)
-  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_res_data,\"a\"
-  .balign 16
-.Ldata:
-  .incbin \"${quoted}\"
-.Lend:
-${entry}")
-  set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${file}")
-  target_sources(${target} PRIVATE "${asm}")
-endfunction()
-
-# A rewritable slot: marker, 32-bit little-endian length, <size> bytes of which the
-# file's bytes fill the first <length>. Tools find the slot by its marker and rewrite
-# it in a built program.
-function(_lumora_embed_slot target type id marker size file what)
-  # The 32-bit length follows the marker and must stay aligned.
-  string(LENGTH "${marker}" marker_length)
-  math(EXPR misaligned "${marker_length} % 4")
-  if(misaligned)
-    message(FATAL_ERROR "lumora resources: the marker '${marker}' must be a multiple of 4 bytes long")
-  endif()
-  file(READ "${file}" hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  math(EXPR length "${hex_length} / 2")
-  if(length GREATER size)
-    message(FATAL_ERROR "${what} is ${length} bytes, at most ${size} fit")
-  endif()
-  string(REGEX REPLACE "(..)" "0x\\1," bytes "${hex}")
-  math(EXPR padding "${size} - ${length}")
-  _lumora_resource_asm(${target} ${type} ${id} asm)
-  _lumora_resource_entry(${type} ${id} .Llength entry)
-  set(byte_line "")
-  if(length GREATER 0)
-    set(byte_line "  .byte ${bytes}")
-    string(REGEX REPLACE ",$" "" byte_line "${byte_line}")
-  endif()
-  string(TOLOWER "${type}" section)
-  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_${section},\"a\"
-  .balign 16
-  .ascii \"${marker}\"
-.Llength:
-  .long ${length}
-.Ldata:
-${byte_line}
-  .fill ${padding}, 1, 0
-.Lend:
-${entry}")
-  set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${file}")
-  target_sources(${target} PRIVATE "${asm}")
+  _lumora_embed_file(${target} ${R_TYPE} ${R_ID} "${file}")
 endfunction()
 
 # The channel sits in a fixed slot of 260 bytes (tools/set-channel rewrites it).
@@ -151,20 +100,4 @@ function(lumora_embed_publisher target)
   endif()
   _lumora_embed_slot(${target} PUBLISHER 139 "${LUMORA_PUBLISHER_MARKER}" ${LUMORA_RESOURCE_MAX_PUBLISHER}
     "${file}" "lumora_embed_publisher: ${file}")
-endfunction()
-
-# The file version: four 16-bit numbers from the project version (1.6.1.6 -> 1, 6, 1, 6).
-function(lumora_embed_version target)
-  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
-  list(TRANSFORM parts REPLACE "^$" "0")
-  list(JOIN parts ", " words)
-  _lumora_resource_asm(${target} VERSION 1 asm)
-  _lumora_resource_entry(VERSION 1 0 entry)
-  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_res_data,\"a\"
-  .balign 16
-.Ldata:
-  .short ${words}
-.Lend:
-${entry}")
-  target_sources(${target} PRIVATE "${asm}")
 endfunction()

@@ -11,6 +11,7 @@
 #include "installer/shell/shell_utils.h"
 #include "platform/clock.h"
 #include "platform/diagnostics_log.h"
+#include "platform/file_path.h"
 #include "platform/utf.h"
 #include "reporting/report_event.h"
 
@@ -22,7 +23,7 @@ constexpr char kCdnSetupPath[] = "/lumora/ZORVlumoraSetup.exe";
 // The size the directory listing gives, or -1 when there is no file.
 int64_t FileSizeOrMinusOne(const std::string& path) {
   std::error_code error;
-  auto size = std::filesystem::file_size(path, error);
+  auto size = std::filesystem::file_size(platform::PathFromUtf8(path), error);
   return error ? -1 : static_cast<int64_t>(size);
 }
 
@@ -39,7 +40,7 @@ void StartDownload(const InstallerConfig& config, InstallJobClient* client) {
 }
 
 bool VerifySetupFile(const std::u16string& path) {
-  std::ifstream file(platform::Utf16ToUtf8(path), std::ios::binary | std::ios::ate);
+  std::ifstream file(platform::PathFromUtf8(platform::Utf16ToUtf8(path)), std::ios::binary | std::ios::ate);
   if (!file) return false;
   if (static_cast<int64_t>(file.tellg()) < kMinSetupFileSize) return false;
   file.seekg(0);

@@ -20,6 +20,8 @@ inline constexpr size_t kChannelSlotSize = 260;
 // The pinned publisher certificate, PEM text (tools/set-publisher rewrites it).
 inline constexpr std::string_view kPublisherResourceType = "PUBLISHER";
 inline constexpr uint32_t kPublisherResourceId = 139;
+// The publisher slot holds at most this many bytes.
+inline constexpr size_t kPublisherSlotSize = 8192;
 
 // The bytes of resource (type, id); type names compare without regard to ASCII
 // letter case. Nothing when the executable carries no such resource.

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/file_path.h"
+
 namespace platform {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // KEY=value lines; values may be quoted with " or ' and use \ escapes.
 std::map<std::string, std::string> ReadOsRelease(const std::string& path) {
   std::map<std::string, std::string> fields;
-  std::ifstream in(path);
+  std::ifstream in(PathFromUtf8(path));
   std::string line;
   while (std::getline(in, line)) {
     size_t equals = line.find('=');

@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/file_path.h"
+
 namespace platform {
 
 std::optional<PathAttributes> GetPathAttributes(const std::string& path) {
@@ -69,6 +71,10 @@ std::string JoinPath(const std::string& folder, const std::string& name) { retur
 
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
   return Join(folder, name);
+}
+
+std::FILE* OpenFile(const std::string& utf8_path, const char* mode) {
+  return std::fopen(utf8_path.c_str(), mode);  // the system's names are the bytes themselves
 }
 
 bool ClaimFolderForThisProcess(const std::string& folder) {

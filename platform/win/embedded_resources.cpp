@@ -19,17 +19,34 @@ std::optional<std::span<const uint8_t>> ResourceBytes(const wchar_t* type, const
   return std::span<const uint8_t>(static_cast<const uint8_t*>(data), SizeofResource(nullptr, found));
 }
 
-// The channel resource is the rewritable slot that tools/set-channel finds by its
-// marker: marker, 32-bit little-endian length, kChannelSlotSize bytes. The text is
-// the first `length` bytes of the slot.
-std::optional<std::span<const uint8_t>> ChannelText(std::span<const uint8_t> resource) {
-  constexpr size_t kTail = 4 + kChannelSlotSize;
-  if (resource.size() < kTail) return std::nullopt;
-  const uint8_t* length_at = resource.data() + resource.size() - kTail;
+// The rewritable slots that tools find by their marker in a built program:
+// marker, 32-bit little-endian length, then the slot's bytes.
+struct Slot {
+  const wchar_t* type;
+  uint32_t id;
+  size_t size;
+};
+constexpr Slot kSlots[] = {
+    {L"CHANNEL", kChannelResourceId, kChannelSlotSize},
+    {L"PUBLISHER", kPublisherResourceId, kPublisherSlotSize},
+};
+
+const Slot* SlotOf(const std::wstring& type, uint32_t id) {
+  for (const Slot& slot : kSlots) {
+    if (slot.id == id && CompareStringOrdinal(type.c_str(), -1, slot.type, -1, TRUE) == CSTR_EQUAL) return &slot;
+  }
+  return nullptr;
+}
+
+// A slot's content: the first `length` bytes of the slot.
+std::optional<std::span<const uint8_t>> SlotContent(std::span<const uint8_t> resource, size_t slot_size) {
+  const size_t tail = 4 + slot_size;
+  if (resource.size() < tail) return std::nullopt;
+  const uint8_t* length_at = resource.data() + resource.size() - tail;
   uint32_t length = 0;
   std::memcpy(&length, length_at, sizeof(length));
   // A rewritten slot could claim more than it holds; never read past it.
-  if (length > kChannelSlotSize) length = kChannelSlotSize;
+  if (length > slot_size) length = static_cast<uint32_t>(slot_size);
   return std::span<const uint8_t>(length_at + 4, length);
 }
 
@@ -41,9 +58,7 @@ std::optional<std::span<const uint8_t>> FindEmbeddedResource(std::string_view ty
   const std::wstring type_name = win::Wide(type);
   auto bytes = ResourceBytes(type_name.c_str(), MAKEINTRESOURCEW(id));
   if (!bytes) return std::nullopt;
-  if (id == kChannelResourceId && CompareStringOrdinal(type_name.c_str(), -1, L"CHANNEL", -1, TRUE) == CSTR_EQUAL) {
-    return ChannelText(*bytes);
-  }
+  if (const Slot* slot = SlotOf(type_name, id)) return SlotContent(*bytes, slot->size);
   return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/file_path.h"
 #include "ui/markup/markup_chars.h"
 #include "ui/markup/skin_path.h"
 #include "ui/markup/utf.h"
@@ -185,8 +186,8 @@ bool MarkupDocument::LoadFromFile(std::u16string_view file_name) {
   std::string native = Utf16ToUtf8(NativeSkinPath(file_name));
 
   std::error_code ec;
-  if (std::filesystem::is_directory(native, ec)) return Fail(kErrorOpening, nullptr);
-  std::FILE* file = std::fopen(native.c_str(), "rb");
+  if (std::filesystem::is_directory(platform::PathFromUtf8(native), ec)) return Fail(kErrorOpening, nullptr);
+  std::FILE* file = platform::OpenFile(native, "rb");
   if (file == nullptr) return Fail(kErrorOpening, nullptr);
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

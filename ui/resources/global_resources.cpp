@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/display/native_window.h"
+#include "platform/file_path.h"
 #include "ui/markup/skin_path.h"
 #include "ui/markup/utf.h"
 #include "ui/render/font.h"
@@ -175,7 +176,7 @@ std::shared_ptr<ImageInfo> GlobalResources::LoadImageShared(std::u16string_view 
       image = DecodeImage(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     }
   }
-  if (!image) image = DecodeImageFile(std::filesystem::path(Utf16ToUtf8(native)));
+  if (!image) image = DecodeImageFile(platform::PathFromUtf8(Utf16ToUtf8(native)));
   if (!image) return nullptr;
   image->cached = true;
   return images_.Insert(key, std::move(image));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/file_path.h"
 #include "ui/markup/utf.h"
 
 namespace ui {
@@ -45,7 +46,7 @@ void ParseLanguageLine(std::string_view line, StringTable& table) {
 }
 
 bool LoadLanguageFile(const std::string& path, StringTable& table) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return false;
   // Lines are read in pieces of at most 4,095 bytes; a zero byte ends a line's text.
   char buffer[4096];

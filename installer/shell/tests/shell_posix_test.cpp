@@ -17,12 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RegistryStringsTest : public ::testing::Test {
+class RegistryStorePosixTest : public ::testing::Test {
  protected:
   TempUserHive hive_;
 };
 
-TEST_F(RegistryStringsTest, WriteFailsWhereNoStoreCanBeMade) {
+TEST_F(RegistryStorePosixTest, WriteFailsWhereNoStoreCanBeMade) {
   // The store's folder cannot be created below a plain file.
   fs::path file = hive_.folder() / "plain-file";
   { std::ofstream(file) << "x"; }
