@@ -63,6 +63,14 @@ class RegistryKey {
   bool valid_ = false;
 };
 
+// How long registry calls made on the calling thread wait for another process's
+// lock on the hive before failing with kBusy: ten seconds unless the thread sets
+// its own limit. A thread that must stay responsive (the UI thread) sets a short
+// one. (The Windows registry never holds a caller up this way; there the limit is
+// kept and has no effect.)
+void SetRegistryLockWaitForThisThread(int milliseconds);
+int RegistryLockWaitForThisThread();
+
 // Deletes the key with its subkeys and values.
 RegStatus DeleteRegistryKey(RegistryHive hive, std::string_view path);
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/registry_key.h"
 #include "platform/utf.h"
 
 namespace platform {

@@ -60,12 +60,6 @@ class RegistryStore {
   std::string file_;
 };
 
-// How long store calls made on the calling thread wait for another process's
-// lock before failing with kBusy: ten seconds unless the thread sets its own
-// limit. A thread that must stay responsive (the UI thread) sets a short one.
-void SetRegistryLockWaitForThisThread(int milliseconds);
-int RegistryLockWaitForThisThread();
-
 // The folded form of a name under which the store compares it.
 std::string FoldRegistryName(std::string_view name);
 

@@ -3,6 +3,11 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/system_error_text.h"
+#include "platform/system_messages.h"
 #include "platform/win/wide_text.h"
 
 namespace platform {
@@ -24,34 +29,113 @@ class Handle {
   HANDLE handle_;
 };
 
+// One argument as the program's start-up code splits it back out (the rules of
+// SplitArguments in command_line.h): quoted when it is empty or holds a space, a
+// tab or a quote; backslashes doubled only where a quote follows them.
+void AppendQuoted(std::wstring& line, const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+ProcessEnd NotStarted(DWORD error) {
+  ProcessEnd end;
+  end.kind = ProcessEnd::Kind::kNotStarted;
+  end.code = static_cast<int32_t>(error);
+  end.number = end.code;
+  return end;
+}
+
+// Exit codes in the system's range of fault statuses (0xC0000005 for an access
+// violation, ...) tell a program that the system ended.
+bool IsFaultStatus(DWORD code) { return (code & 0xF0000000u) == 0xC0000000u; }
+
 }  // namespace
 
-int32_t RunProcessAndWait(std::string_view application, std::string_view command_line, bool* started) {
-  if (started) *started = false;
-  if (application.empty() && command_line.find_first_not_of(" \t") == std::string_view::npos) {
-    return ERROR_INVALID_PARAMETER;
+std::string ProcessEndText(const ProcessEnd& end) {
+  switch (end.kind) {
+    case ProcessEnd::Kind::kNotStarted: {
+      const std::string text = SystemMessageText(end.code);
+      return text.empty() ? "error " + std::to_string(end.code) : text;
+    }
+    case ProcessEnd::Kind::kExited:
+      return "exit code " + std::to_string(end.code);
+    case ProcessEnd::Kind::kEnded: {
+      char number[16];
+      std::snprintf(number, sizeof number, "0x%08X", static_cast<uint32_t>(end.code));
+      const std::string text = SystemErrorText(end.code);
+      return std::string("status ") + number + (text.empty() ? "" : " (" + text + ")");
+    }
+    case ProcessEnd::Kind::kUnknown:
+      break;
   }
-  const std::wstring wide_application = win::Wide(application);
-  // CreateProcessW may write into the command line, so it gets its own copy.
-  std::wstring wide_command_line = win::Wide(command_line);
+  return "exit status unavailable";
+}
+
+ProcessEnd RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+  if (program.empty()) return NotStarted(ERROR_INVALID_PARAMETER);
+  const std::string path = FindProgram(program);
+  if (path.empty()) return NotStarted(ERROR_FILE_NOT_FOUND);
+  const std::wstring wide_path = win::Wide(path);
+  // The application is named by itself, so no part of the line is taken as a program.
+  std::wstring command_line;
+  AppendQuoted(command_line, wide_path);
+  for (const std::string& argument : arguments) {
+    command_line += L' ';
+    AppendQuoted(command_line, win::Wide(argument));
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
   // No handles are inherited: the child gets none of this process's files.
-  if (!CreateProcessW(application.empty() ? nullptr : wide_application.c_str(),
-                      wide_command_line.empty() ? nullptr : wide_command_line.data(), nullptr, nullptr,
-                      FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
-    return static_cast<int32_t>(GetLastError());
+  if (!CreateProcessW(wide_path.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process)) {
+    return NotStarted(GetLastError());
   }
   Handle child(process.hProcess);
   Handle thread(process.hThread);
-  if (started) *started = true;
-  if (WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0) return kExitCodeUnavailable;
+  ProcessEnd end;
   DWORD exit_code = 0;
-  if (!GetExitCodeProcess(child.get(), &exit_code)) return kExitCodeUnavailable;
-  return static_cast<int32_t>(exit_code);
+  if (WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(child.get(), &exit_code)) {
+    end.kind = ProcessEnd::Kind::kUnknown;
+    end.number = -1;
+    return end;
+  }
+  end.kind = IsFaultStatus(exit_code) ? ProcessEnd::Kind::kEnded : ProcessEnd::Kind::kExited;
+  end.code = static_cast<int32_t>(exit_code);
+  end.number = end.code;
+  return end;
+}
+
+int EndProcessesByName(std::string_view name, int wait_ms) {
+  std::vector<int> pids = FindProcessesByName(name);
+  for (int pid : pids) TerminateProcessById(pid);
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(wait_ms, 0));
+  while (true) {
+    std::erase_if(pids, [](int pid) {
+      Handle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
+      return process.get() == nullptr || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+    });
+    if (pids.empty() || GetTickCount64() >= deadline) break;
+    Sleep(10);
+  }
+  return static_cast<int>(pids.size());
 }
 
 std::vector<int> FindProcessesByName(std::string_view name) {

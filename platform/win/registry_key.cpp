@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/win/wide_text.h"
 
 namespace platform {
@@ -216,6 +218,13 @@ RegStatus DeleteRegistryKey(RegistryHive hive, std::string_view path) {
   if (error != ERROR_SUCCESS) return StatusOf(error);
   return StatusOf(RegDeleteKeyExW(Root(hive), wide.c_str(), kView, 0));
 }
+
+namespace {
+thread_local int lock_wait_ms = 10000;
+}  // namespace
+
+void SetRegistryLockWaitForThisThread(int milliseconds) { lock_wait_ms = std::max(0, milliseconds); }
+int RegistryLockWaitForThisThread() { return lock_wait_ms; }
 
 RegStatus WriteRegistryString(RegistryHive hive, std::string_view path, std::string_view name,
                               std::string_view value) {

@@ -38,15 +38,19 @@ std::string FreshName(const std::string& prefix) {
   return prefix + GuidText(guid).substr(1, 8);
 }
 
-TEST(SystemLayerTest, ProcessesStartHiddenAndReportTheirExitCode) {
-  bool started = false;
-  EXPECT_EQ(RunProcessAndWait("", "cmd.exe /c exit 7", &started), 7);
-  EXPECT_TRUE(started);
-  // A missing program is a start failure with the system's error number.
-  EXPECT_EQ(RunProcessAndWait("", "\"C:\\windows\\no such setup.exe\" /S", &started), ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(started);
-  EXPECT_EQ(RunProcessAndWait("", "   ", &started), ERROR_INVALID_PARAMETER);
-  EXPECT_FALSE(SystemMessageText(ERROR_FILE_NOT_FOUND).empty());
+TEST(SystemLayerTest, ProcessesStartHiddenAndReportHowTheyEnded) {
+  // "exit 7" is one argument: quoted on the command line, split back out by the child.
+  ProcessEnd end = RunProgramAndWait("cmd.exe", {"/c", "exit 7"});
+  EXPECT_EQ(end.kind, ProcessEnd::Kind::kExited);
+  EXPECT_EQ(end.code, 7);
+  EXPECT_EQ(ProcessEndText(end), "exit code 7");
+  // A missing program is a start failure with the system's error number and text.
+  end = RunProgramAndWait("C:\\windows\\no such setup.exe", {"/S"});
+  EXPECT_EQ(end.kind, ProcessEnd::Kind::kNotStarted);
+  EXPECT_EQ(end.code, static_cast<int32_t>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(ProcessEndText(end).empty());
+  EXPECT_EQ(RunProgramAndWait("", {}).kind, ProcessEnd::Kind::kNotStarted);
+  EXPECT_EQ(EndProcessesByName("no-such-program.exe", 0), 0);
 }
 
 TEST(SystemLayerTest, FindsItselfByProgramNameAndPath) {
