@@ -6,6 +6,7 @@
 #include "tasks/waitable_event.h"
 
 // The event pump of worker threads: runs tasks and sleeps on an event between them.
+
 namespace nbase {
 
 class DefaultMessagePump : public MessagePump {
@@ -16,6 +17,8 @@ class DefaultMessagePump : public MessagePump {
   void ScheduleDelayedWork(int64_t delayed_work_time) override;
 
  private:
+  void WaitForWork();
+
   // Posting threads touch only the event; the loop thread's own state sits on
   // another cache line so the two do not trade the line back and forth.
   alignas(64) WaitableEvent event_;

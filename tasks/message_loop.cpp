@@ -16,7 +16,8 @@ constexpr int kMaxDestructionRounds = 100;
 
 }  // namespace
 
-MessageLoop::MessageLoop() : pump_(std::make_shared<DefaultMessagePump>()) {
+MessageLoop::MessageLoop()
+    : pump_(std::make_shared<DefaultMessagePump>()), incoming_(std::make_shared<IncomingTaskQueue>(pump_)) {
   assert(!current_loop && "one MessageLoop per thread");
   current_loop = this;
   proxy_ = MessageLoopProxy::Create(this);
@@ -30,18 +31,15 @@ MessageLoop::~MessageLoop() {
     ReloadWorkQueue();
     if (!DeletePendingTasks()) break;
   }
-  // Pass 2: tell the observers and cut the proxy off.
+  // Pass 2: tell the observers, refuse further posts and cut the proxy off.
   destruction_observers_.Notify([](DestructionObserver* o) { o->WillDestroyCurrentMessageLoop(); });
+  TaskQueue leftover;
+  incoming_->Close(leftover);
   proxy_->WillDestroyCurrentMessageLoop();
   proxy_.reset();
   current_loop = nullptr;
   // Pass 3: release the pump and whatever the queues still hold, unrun.
   pump_.reset();
-  TaskQueue leftover;
-  {
-    std::lock_guard lock(incoming_lock_);
-    leftover.swap(incoming_queue_);
-  }
   leftover.clear();
   work_queue_.clear();
   deferred_non_nestable_queue_.clear();
@@ -63,31 +61,14 @@ void MessageLoop::PostNonNestableDelayedTask(Closure task, TimeDelta delay) {
 }
 
 void MessageLoop::PostPendingTask(Closure&& task, TimeDelta delay, bool delayed, bool nestable) {
-  PendingTask pending;
-  if (delayed) pending.deadline = TimeTicks::Now() + delay.ToMicroseconds();
-  pending.nestable = nestable;
-  pending.closure = std::move(task);
-  AddToIncomingQueue(std::move(pending));
+  incoming_->Post(std::move(task), delay, delayed, nestable);
 }
 
-void MessageLoop::AddToIncomingQueue(PendingTask&& task) {
-  std::shared_ptr<MessagePump> pump;
-  {
-    std::lock_guard lock(incoming_lock_);
-    bool was_empty = incoming_queue_.empty();
-    incoming_queue_.push(std::move(task));
-    // The pump has already been told about a non-empty queue.
-    if (!was_empty) return;
-    pump = pump_;
-  }
-  if (pump) pump->ScheduleWork();
-}
+void MessageLoop::AddToIncomingQueue(PendingTask&& task) { incoming_->Add(std::move(task)); }
 
 void MessageLoop::ReplacePump(std::shared_ptr<MessagePump> pump, Type type) {
-  {
-    std::lock_guard lock(incoming_lock_);
-    pump_ = std::move(pump);
-  }
+  incoming_->ReplacePump(pump);
+  pump_ = std::move(pump);
   type_ = type;
 }
 
@@ -117,9 +98,7 @@ void MessageLoop::Quit() {
 }
 
 void MessageLoop::ReloadWorkQueue() {
-  if (!work_queue_.empty()) return;
-  std::lock_guard lock(incoming_lock_);
-  if (!incoming_queue_.empty()) work_queue_.swap(incoming_queue_);
+  if (work_queue_.empty()) incoming_->TakeAll(work_queue_);
 }
 
 void MessageLoop::AddToDelayedWorkQueue(PendingTask&& task) {

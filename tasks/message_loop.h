@@ -1,12 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <queue>
 #include <vector>
 
 #include "tasks/closure.h"
 #include "tasks/destruction_observer.h"
+#include "tasks/incoming_task_queue.h"
 #include "tasks/message_pump.h"
 #include "tasks/observer_list.h"
 #include "tasks/pending_task.h"
@@ -73,6 +73,9 @@ class MessageLoop : public MessagePump::Delegate {
   virtual void AddToIncomingQueue(PendingTask&& task);
 
  private:
+  // Every proxy of the loop posts into its incoming queue.
+  friend class MessageLoopProxy;
+
   void PostPendingTask(Closure&& task, TimeDelta delay, bool delayed, bool nestable);
   void RunInternal(RunState* state);
   void ReloadWorkQueue();
@@ -89,11 +92,10 @@ class MessageLoop : public MessagePump::Delegate {
   bool native_modal_ = false;
   bool nestable_tasks_allowed_ = true;
 
-  // The only members other threads touch get cache lines of their own, so posting
-  // does not fight the loop thread over the lines of its own queues.
-  alignas(64) std::mutex incoming_lock_;
-  TaskQueue incoming_queue_;  // guarded by incoming_lock_
-  alignas(64) TaskQueue work_queue_;
+  // What other threads touch lives in its own allocation, shared with the proxy,
+  // so posting does not fight the loop thread over the lines of its own queues.
+  std::shared_ptr<IncomingTaskQueue> incoming_;
+  TaskQueue work_queue_;
   TaskQueue deferred_non_nestable_queue_;
   std::priority_queue<PendingTask> delayed_work_queue_;
   uint32_t next_sequence_num_ = 0;  // wraps; compared as int32 in the heap

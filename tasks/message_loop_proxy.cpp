@@ -5,7 +5,7 @@
 namespace nbase {
 
 std::shared_ptr<MessageLoopProxy> MessageLoopProxy::Create(MessageLoop* target) {
-  return std::shared_ptr<MessageLoopProxy>(new MessageLoopProxy(target), Deleter());
+  return std::shared_ptr<MessageLoopProxy>(new MessageLoopProxy(target, target->incoming_), Deleter());
 }
 
 bool MessageLoopProxy::PostTask(Closure task) { return PostTaskHelper(std::move(task), TimeDelta(), true); }
@@ -23,43 +23,30 @@ bool MessageLoopProxy::PostNonNestableDelayedTask(Closure task, TimeDelta delay)
 }
 
 bool MessageLoopProxy::PostTaskHelper(Closure&& task, TimeDelta delay, bool nestable) {
-  std::lock_guard lock(lock_);
-  if (!target_) return false;
-  const bool immediate = delay == TimeDelta();
-  if (nestable) {
-    immediate ? target_->PostTask(std::move(task)) : target_->PostDelayedTask(std::move(task), delay);
-  } else {
-    immediate ? target_->PostNonNestableTask(std::move(task))
-              : target_->PostNonNestableDelayedTask(std::move(task), delay);
-  }
-  return true;
+  // A zero delay posts an immediate task. A refused task dies here, with the call.
+  return incoming_->Post(std::move(task), delay, delay != TimeDelta(), nestable);
 }
 
 bool MessageLoopProxy::BelongsToCurrentThread() {
-  std::lock_guard lock(lock_);
-  return target_ && target_ == MessageLoop::current();
+  MessageLoop* target = target_.load();
+  return target && target == MessageLoop::current();
 }
 
-void MessageLoopProxy::WillDestroyCurrentMessageLoop() {
-  std::lock_guard lock(lock_);
-  target_ = nullptr;
-}
+void MessageLoopProxy::WillDestroyCurrentMessageLoop() { target_.store(nullptr); }
 
 void MessageLoopProxy::OnDestruct() {
-  // Declared first so it dies after the lock is left: it may hold the last reference.
-  Closure delete_task;
-  {
-    std::lock_guard lock(lock_);
-    if (target_ && target_ != MessageLoop::current()) {
-      // The task owns the proxy: running it, or destroying it unrun in the loop's
-      // teardown, deletes the proxy on the loop's thread; it never leaks.
-      std::shared_ptr<MessageLoopProxy> owner(this, [](MessageLoopProxy* p) { delete p; });
-      delete_task = [owner = std::move(owner)] {};
-      target_->PostNonNestableTask(delete_task);
-      return;
-    }
+  MessageLoop* target = target_.load();
+  if (!target || target == MessageLoop::current()) {
+    delete this;
+    return;
   }
-  delete this;
+  // The task owns the proxy: running it, or destroying it unrun in the loop's
+  // teardown, deletes the proxy on the loop's thread; it never leaks. When the loop
+  // has closed its queue meanwhile, the refused task dies here and takes the proxy
+  // with it. Kept until the post has returned: it may hold the last reference.
+  std::shared_ptr<MessageLoopProxy> owner(this, [](MessageLoopProxy* p) { delete p; });
+  Closure delete_task = [owner = std::move(owner)] {};
+  incoming_->Post(Closure(delete_task), TimeDelta(), false, false);
 }
 
 }  // namespace nbase

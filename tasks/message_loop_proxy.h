@@ -1,9 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "tasks/closure.h"
+#include "tasks/incoming_task_queue.h"
 #include "tasks/support_weak_callback.h"
 #include "tasks/time_delta.h"
 
@@ -33,7 +34,8 @@ class MessageLoopProxy : public SupportWeakCallback {
   virtual void WillDestroyCurrentMessageLoop();
 
  protected:
-  explicit MessageLoopProxy(MessageLoop* target) : target_(target) {}
+  MessageLoopProxy(MessageLoop* target, std::shared_ptr<IncomingTaskQueue> incoming)
+      : incoming_(std::move(incoming)), target_(target) {}
   ~MessageLoopProxy() override = default;
   // Runs when the last shared reference goes.
   virtual void OnDestruct();
@@ -45,12 +47,11 @@ class MessageLoopProxy : public SupportWeakCallback {
     void operator()(MessageLoopProxy* proxy) const { proxy->OnDestruct(); }
   };
 
-  // Held while posting, so the loop cannot finish its destruction mid-post.
-  // Lock order: this lock, then the loop's incoming-queue lock. On a cache line
-  // of its own: posting threads take it for every task, and it must not share a
-  // line with whatever the loop thread writes next to it on the heap.
-  alignas(64) std::mutex lock_;
-  MessageLoop* target_;  // the 64-byte alignment also pads the object's end
+  // The loop's incoming queue: posting takes only its lock, and once the loop
+  // closes it every post is refused, so no post can reach a loop being destroyed.
+  const std::shared_ptr<IncomingTaskQueue> incoming_;
+  // The loop, for BelongsToCurrentThread; null once it is being destroyed.
+  std::atomic<MessageLoop*> target_;
 };
 
 }  // namespace nbase

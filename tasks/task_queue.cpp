@@ -12,7 +12,8 @@ TaskQueue::~TaskQueue() {
 }
 
 TaskQueue::Block* TaskQueue::NewBlock() {
-  if (!spare_) return new Block();
+  // Not value-initialised: zeroing a fresh block's storage would cost more than the tasks put in it.
+  if (!spare_) return new Block;
   Block* block = std::exchange(spare_, spare_->next);
   --spare_count_;
   block->next = nullptr;
@@ -29,7 +30,7 @@ void TaskQueue::Recycle(Block* block) {
   ++spare_count_;
 }
 
-void TaskQueue::push(PendingTask&& task) {
+void* TaskQueue::PushSlot() {
   if (!tail_) {
     head_ = tail_ = NewBlock();
     head_index_ = tail_index_ = 0;
@@ -37,8 +38,17 @@ void TaskQueue::push(PendingTask&& task) {
     tail_ = tail_->next = NewBlock();
     tail_index_ = 0;
   }
-  new (&tail_->at(tail_index_++)) PendingTask(std::move(task));
   ++size_;
+  return &tail_->at(tail_index_++);
+}
+
+void TaskQueue::push(PendingTask&& task) { new (PushSlot()) PendingTask(std::move(task)); }
+
+void TaskQueue::emplace(int64_t deadline, bool nestable, Closure&& closure) {
+  auto* task = new (PushSlot()) PendingTask;
+  task->deadline = deadline;
+  task->nestable = nestable;
+  task->closure = std::move(closure);
 }
 
 PendingTask TaskQueue::pop() {

@@ -20,6 +20,8 @@ class TaskQueue {
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
   void push(PendingTask&& task);
+  // Builds the task in its place in the queue: the closure moves only once.
+  void emplace(int64_t deadline, bool nestable, Closure&& closure);
   // Valid until the next pop, drop_front or clear.
   PendingTask& front() { return head_->at(head_index_); }
   PendingTask pop();
@@ -39,6 +41,8 @@ class TaskQueue {
   };
 
   Block* NewBlock();
+  // The slot for the next task, at the tail.
+  void* PushSlot();
   void Recycle(Block* block);
 
   Block* head_ = nullptr;

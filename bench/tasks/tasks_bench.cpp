@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kThroughputTasks = 5'000'000;
 constexpr int kRoundTrips = 20'000;
 constexpr int kUIPosts = 100'000;
+// Round trips faster than this never put a processor to sleep.
+constexpr double kFastTripUs = 20.0;
 
 // --- Contenders behind one shape: a loop on its own thread that takes tasks from any thread.
 
@@ -213,9 +217,17 @@ void BM_PingPong(benchmark::State& state) {
     a->Post(ping);
     done.get_future().wait();
   }
+  // A cross-thread wake-up on these machines is bimodal (a few microseconds while
+  // the other processor is awake, tens once it has gone to sleep): the spread and
+  // the share of fast trips say which mode a contender lives in.
   std::sort(trips.begin(), trips.end());
-  state.counters["median_us"] = trips[trips.size() / 2];
-  state.counters["p99_us"] = trips[trips.size() * 99 / 100];
+  auto at = [&](int percent) { return trips[trips.size() * percent / 100]; };
+  state.counters["p10_us"] = at(10);
+  state.counters["median_us"] = at(50);
+  state.counters["p90_us"] = at(90);
+  state.counters["p99_us"] = at(99);
+  const auto fast = std::lower_bound(trips.begin(), trips.end(), kFastTripUs) - trips.begin();
+  state.counters["fast_share"] = static_cast<double>(fast) / static_cast<double>(trips.size());
 }
 
 // --- The UI pump: 100,000 posts from a worker to the UI thread.
@@ -273,4 +285,78 @@ BENCHMARK_TEMPLATE(BM_PingPong, UvLoop)->Arg(0)->Apply(Repeat<3>);
 BENCHMARK_TEMPLATE(BM_PingPong, AsioLoop)->Arg(0)->Apply(Repeat<3>);
 BENCHMARK(BM_UIPump)->Apply(Repeat<7>);
 
-BENCHMARK_MAIN();
+// Keeps each benchmark's aggregates, for the summary lines after the table.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Figures {
+    double real_ms = 0;
+    double cpu_ms = 0;
+    std::map<std::string, double> counters;
+  };
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.aggregate_name != "min" && run.aggregate_name != "median") continue;
+      Figures& f = figures_[run.run_name.function_name + "/" + run.run_name.args + "/" + run.aggregate_name];
+      f.real_ms = run.GetAdjustedRealTime();
+      f.cpu_ms = run.GetAdjustedCPUTime();
+      for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Null when the benchmark did not run (filtered out).
+  const Figures* Find(const std::string& function, const std::string& args, const std::string& aggregate) const {
+    auto it = figures_.find(function + "/" + args + "/" + aggregate);
+    return it == figures_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::map<std::string, Figures> figures_;
+};
+
+// One line per measure: the task library against the minimal batch-swap queue of
+// the same run, with the other anchors beside it.
+void PrintSummary(const SummaryReporter& r) {
+  const char* kThroughput = "BM_Throughput";
+  auto* minimal = r.Find(kThroughput + std::string("<MinimalLoop>"), "0", "min");
+  auto* direct = r.Find(kThroughput + std::string("<NbaseLoop>"), "0", "min");
+  auto* proxy = r.Find(kThroughput + std::string("<NbaseLoop>"), "1", "min");
+  auto* uv = r.Find(kThroughput + std::string("<UvLoop>"), "0", "min");
+  auto* asio = r.Find(kThroughput + std::string("<AsioLoop>"), "0", "min");
+  if (minimal && direct && proxy) {
+    // Tasks per second relative to the minimal queue: its time over ours (best runs).
+    std::printf(
+        "aim 3, cross-thread post throughput, nbase / minimal queue: %.2fx through the proxy, %.2fx to the loop "
+        "(cpu %.2fx, %.2fx); nbase through the proxy / libuv %.2fx, / asio %.2fx (aim: at least 0.8x)\n",
+        minimal->real_ms / proxy->real_ms, minimal->real_ms / direct->real_ms, minimal->cpu_ms / proxy->cpu_ms,
+        minimal->cpu_ms / direct->cpu_ms, uv ? uv->real_ms / proxy->real_ms : 0,
+        asio ? asio->real_ms / proxy->real_ms : 0);
+  }
+  const char* kPingPong = "BM_PingPong";
+  auto* pp_minimal = r.Find(kPingPong + std::string("<MinimalLoop>"), "0", "median");
+  auto* pp_nbase = r.Find(kPingPong + std::string("<NbaseLoop>"), "1", "median");
+  auto* pp_uv = r.Find(kPingPong + std::string("<UvLoop>"), "0", "median");
+  auto* pp_asio = r.Find(kPingPong + std::string("<AsioLoop>"), "0", "median");
+  if (pp_minimal && pp_nbase) {
+    auto c = [](const SummaryReporter::Figures* f, const char* name) { return f ? f->counters.at(name) : 0.0; };
+    std::printf(
+        "aim 3, ping-pong round trip, nbase / minimal queue: median %.2fx (%.1f / %.1f us; p10 %.1f / %.1f, p90 %.1f / "
+        "%.1f; fast share %.0f%% / %.0f%%); nbase / libuv %.2fx, / asio %.2fx (aim: within 1.1x)\n",
+        c(pp_nbase, "median_us") / c(pp_minimal, "median_us"), c(pp_nbase, "median_us"), c(pp_minimal, "median_us"),
+        c(pp_nbase, "p10_us"), c(pp_minimal, "p10_us"), c(pp_nbase, "p90_us"), c(pp_minimal, "p90_us"),
+        100 * c(pp_nbase, "fast_share"), 100 * c(pp_minimal, "fast_share"),
+        pp_uv ? c(pp_nbase, "median_us") / c(pp_uv, "median_us") : 0,
+        pp_asio ? c(pp_nbase, "median_us") / c(pp_asio, "median_us") : 0);
+  }
+}
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
