@@ -21,8 +21,6 @@ constexpr uint32_t kMainWindowStyle =
 }  // namespace
 
 bool StartUserInterface() {
-  SetCommonReportFields(InstallerReportIdentity());
-
   const int dpi = platform::DisplayDpi();
   const std::u16string theme = ThemeFolderForDensity(dpi);
 
@@ -36,7 +34,6 @@ bool StartUserInterface() {
   const int scale = scaler.Aware() ? scaler.Scale() : 100;
   platform::LogDiagnostic("startup dpi=", dpi, " theme=", platform::Utf16ToUtf8(theme),
                           " skin=", package_open ? "embedded package" : "resources/ on disk", " scale=", scale);
-  ReportAppStart(dpi, scale);
 
   // Never deleted: its close handler ends the process.
   auto* window = new CMainWindow();
@@ -45,6 +42,14 @@ bool StartUserInterface() {
     platform::LogDiagnostic("startup main window could not be created");
     return false;
   }
+  // The report's identity (the machine id's digest, the stored channel) and the
+  // "AppStart" report, whose transfer loads libcurl, wait for the first frame:
+  // nothing on screen needs them, and no other report can come before the user
+  // has seen the window and clicked in it.
+  window->RunAfterFirstFrame([dpi, scale] {
+    SetCommonReportFields(InstallerReportIdentity());
+    ReportAppStart(dpi, scale);
+  });
   window->SetTitle(std::u16string(kProductDisplayName) + u" 安装程序");
   window->CenterWindow();
   window->Show(true, true);

@@ -138,11 +138,10 @@ int main(int argc, char** argv) {
               Median(rounds[0].ms) / Median(rounds[1].ms), Min(rounds[0].ms) / Min(rounds[1].ms),
               Median(rounds[0].cpu_ms) / Median(rounds[1].cpu_ms), Median(rounds[0].rss_mb) / Median(rounds[1].rss_mb));
   if (!rounds[3].ms.empty()) {
-    std::printf("  skinned window / xlib anchor: time %.2fx (median), %.2fx (min), cpu %.2fx, memory %.2fx "
-                "(aim: within 1.3x)\n",
-                Median(rounds[3].ms) / Median(rounds[1].ms), Min(rounds[3].ms) / Min(rounds[1].ms),
-                Median(rounds[3].cpu_ms) / Median(rounds[1].cpu_ms),
-                Median(rounds[3].rss_mb) / Median(rounds[1].rss_mb));
+    std::printf("aim 2, skinned window (basic.xml) / xlib anchor to the first frame: cpu %.2fx, memory %.2fx, time "
+                "%.2fx (median), %.2fx (min) (aim: cpu and memory within 1.2x)\n",
+                Median(rounds[3].cpu_ms) / Median(rounds[1].cpu_ms), Median(rounds[3].rss_mb) / Median(rounds[1].rss_mb),
+                Median(rounds[3].ms) / Median(rounds[1].ms), Min(rounds[3].ms) / Min(rounds[1].ms));
   }
 
   // The skinned window at rest and under a hover change.

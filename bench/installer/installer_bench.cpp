@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
   const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   const std::string installer = argc > 1 ? argv[1] : LUMORA_INSTALLER;
   const std::string anchor = (here / "display_anchor_xlib").string();
+  // The anchor draws the welcome page's header picture and the same text.
+  const std::string picture = LUMORA_WELCOME_PICTURE;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "installer_bench: no X display\n");
@@ -137,14 +139,14 @@ int main(int argc, char** argv) {
   // Warm the file and font caches, as a user's second start.
   launcher.Start();
   launcher.Stop();
-  LaunchToFirstFrame(anchor);
+  LaunchToFirstFrame(anchor, {picture});
 
   constexpr int kRounds = 15;
   std::vector<double> ours_ms, ours_cpu, ours_mb, anchor_ms, anchor_cpu, anchor_mb;
   for (int i = 0; i < kRounds; ++i) {
     const Launch ours = launcher.Start();
     launcher.Stop();
-    const FirstFrameLaunch base = LaunchToFirstFrame(anchor);
+    const FirstFrameLaunch base = LaunchToFirstFrame(anchor, {picture});
     if (ours.ok) ours_ms.push_back(ours.ms), ours_cpu.push_back(ours.cpu_ms), ours_mb.push_back(ours.rss_mb);
     if (base.ok) anchor_ms.push_back(base.ms), anchor_cpu.push_back(base.cpu_ms), anchor_mb.push_back(base.rss_mb);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -157,11 +159,12 @@ int main(int argc, char** argv) {
   std::printf("  %-36s %10s %10s %10s %10s\n", "", "median ms", "min ms", "cpu ms", "peak MB");
   std::printf("  %-36s %10.1f %10.1f %10.1f %10.1f\n", "lumora-installer (welcome page)", Median(ours_ms), Min(ours_ms),
               Median(ours_cpu), Median(ours_mb));
-  std::printf("  %-36s %10.1f %10.1f %10.1f %10.1f\n", "xlib + cairo + pango anchor", Median(anchor_ms), Min(anchor_ms),
+  std::printf("  %-36s %10.1f %10.1f %10.1f %10.1f\n", "xlib + cairo + pango, picture + text", Median(anchor_ms), Min(anchor_ms),
               Median(anchor_cpu), Median(anchor_mb));
-  std::printf("  installer / anchor: time %.2fx (median), %.2fx (min), cpu %.2fx, memory %.2fx (aim: within 1.5x)\n",
-              Median(ours_ms) / Median(anchor_ms), Min(ours_ms) / Min(anchor_ms), Median(ours_cpu) / Median(anchor_cpu),
-              Median(ours_mb) / Median(anchor_mb));
+  std::printf("aim 1, installer / anchor to the first frame: cpu %.2fx, memory %.2fx, time %.2fx (median), %.2fx (min) "
+              "(aim: cpu and memory within 1.3x)\n",
+              Median(ours_cpu) / Median(anchor_cpu), Median(ours_mb) / Median(anchor_mb), Median(ours_ms) / Median(anchor_ms),
+              Min(ours_ms) / Min(anchor_ms));
 
   // Idle on the welcome page: processor time over 30 s once the fade-in is over.
   const Launch idle = launcher.Start();
@@ -171,7 +174,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(30));
     const double used = CpuMs(launcher.pid()) - before;
     std::printf(
-        "idle on the welcome page: %.0f ms of processor time in 30 s = %.3f %% of one core (aim: under 0.2 %%)\n", used,
+        "aim 4, idle on the welcome page: %.0f ms of processor time in 30 s = %.3f %% of one core (aim: under 0.2 %%)\n", used,
         used / 30000.0 * 100.0);
   }
   launcher.Stop();

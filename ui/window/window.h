@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/messages/window_messages.h"
+#include "tasks/closure.h"
 #include "tasks/support_weak_callback.h"
 #include "tasks/weak_callback_flag.h"
 #include "ui/core/event_args.h"
@@ -132,6 +133,11 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   double GetHeightPercent() const { return height_percent_; }
   const ShadowRecord& Shadow() const { return shadow_; }
   void SetResourcePath(std::u16string_view path);
+  // Owner thread: runs task once the window's first frame has gone to the screen,
+  // so work the first frame does not need (loading libraries, the first reports)
+  // waits until the user sees the window. Posted to the thread's loop, behind the
+  // frame; at once (posted) when the first frame is already out.
+  void RunAfterFirstFrame(nbase::Closure task);
 
   // --- For tests and benchmarks: what the last paint put on screen.
   // Pixels put by every paint so far (area of the rectangles sent).
@@ -263,6 +269,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   UiSize surface_size_;
   uint64_t pixels_put_ = 0;
   uint64_t puts_ = 0;
+  std::vector<nbase::Closure> after_first_frame_;
   UiRect last_put_;
   bool in_live_list_ = false;
   bool destroying_ = false;

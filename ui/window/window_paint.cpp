@@ -1,7 +1,9 @@
 // Painting: layout, the off-screen surface, alpha repair, and the fade-in.
 #include <algorithm>
+#include <utility>
 
 #include "platform/display/native_window.h"
+#include "tasks/message_loop.h"
 #include "ui/core/animation_player.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
@@ -120,7 +122,20 @@ void Window::PutSurface(const UiRect& update) {
   }
   pixels_put_ += static_cast<uint64_t>(update.Width()) * static_cast<uint64_t>(update.Height());
   last_put_ = update;
-  ++puts_;
+  if (++puts_ == 1) {
+    for (nbase::Closure& task : std::exchange(after_first_frame_, {})) RunAfterFirstFrame(std::move(task));
+  }
+}
+
+void Window::RunAfterFirstFrame(nbase::Closure task) {
+  if (puts_ == 0) {
+    after_first_frame_.push_back(std::move(task));
+  } else if (nbase::MessageLoop* loop = nbase::MessageLoop::current()) {
+    // Posted: the frame's pixels leave for the screen before the task runs.
+    loop->PostTask(std::move(task));
+  } else if (task) {
+    task();
+  }
 }
 
 void Window::OnFirstLayout() {

@@ -42,6 +42,24 @@ TEST_F(WindowTest, PutImageKeepsShadowCornersTransparentAndContentOpaque) {
              platform::WindowsCanBeTranslucent() ? "window-test-compositor.png" : "window-test.png");
 }
 
+TEST_F(WindowTest, WorkForAfterTheFirstFrameRunsOnceItIsPutAndAtOnceLater) {
+  auto* window = new TestWindow(u"win.xml", &log_);
+  ASSERT_TRUE(window->Create(0, u"window test", 0, 0, true));
+  windows_open_.push_back({window->GetHWND(), window->alive});
+  // Without a task loop on the thread the work runs right behind the put.
+  std::vector<uint64_t> puts_when_run;
+  window->RunAfterFirstFrame([&] { puts_when_run.push_back(window->PutCount()); });
+  window->RunAfterFirstFrame([&] { puts_when_run.push_back(window->PutCount()); });
+  EXPECT_TRUE(puts_when_run.empty());
+  window->CenterWindow();
+  window->Show(true, true);
+  ASSERT_TRUE(PumpUntil([&] { return puts_when_run.size() == 2; }));
+  EXPECT_EQ(puts_when_run, (std::vector<uint64_t>{1, 1}));
+  const uint64_t puts = window->PutCount();
+  window->RunAfterFirstFrame([&] { puts_when_run.push_back(window->PutCount()); });
+  EXPECT_EQ(puts_when_run, (std::vector<uint64_t>{1, 1, puts}));
+}
+
 TEST_F(WindowTest, HoverRepaintsOnlyTheButton) {
   TestWindow* window = Open();
   ASSERT_NE(window, nullptr);
