@@ -12,10 +12,10 @@ elseif(LUMORA_BACKEND STREQUAL "win32")
   set(LUMORA_PLATFORM_DIR win)
   set(LUMORA_DISPLAY_DIR win)
   set(LUMORA_RENDER_DIR win)
-  # The display and render back ends of Windows are not there yet: the build holds
-  # what runs without a window (the system layer, the task library, reporting, the
-  # installer's shell and engine). Turn this on once platform/display/win and
-  # ui/render/win exist; every folder that needs a window checks it.
+  # The render back end of Windows is not in the build yet: the build holds the
+  # system layer, the display (platform/display/win), the task library,
+  # reporting and the installer's shell and engine. Turn this on once
+  # ui/render/win builds; every folder that needs the UI checks it.
   set(LUMORA_HAS_DISPLAY OFF)
 else()
   message(FATAL_ERROR "LUMORA_BACKEND: unknown backend '${LUMORA_BACKEND}'")

@@ -1,11 +1,10 @@
 #include "platform/display/tests/display_fixture.h"
 
-#include <X11/keysym.h>
-
 #include <cstdlib>
 #include <vector>
 
 #include "platform/display/native_window.h"
+#include "platform/display/tests/test_keys.h"
 
 namespace platform::testing {
 namespace {
@@ -71,13 +70,13 @@ TEST_F(NativeWindowTest, CaptureKeepsButtonUpForThePressingWindow) {
   const Point in_a = {over_b.x - (press.x - 50), over_b.y - (press.y - 50)};
   MovePointer(over_b.x, over_b.y);
   ASSERT_TRUE(PumpUntil([&] { return ClientPoint(a->Last(kMouseMove)) == in_a; }));
+  EXPECT_FALSE(b->Has(kMouseMove)) << "the other window sees nothing while the capture holds";
   Button(1, false);
   ASSERT_TRUE(PumpUntil([&] { return a->Has(kLButtonUp); }));
   EXPECT_EQ(ClientPoint(a->Last(kLButtonUp)), in_a) << "released outside, in the pressing window's coordinates";
   EXPECT_TRUE(a->Has(kCaptureChanged));
   EXPECT_EQ(GetCapture(), 0u);
   EXPECT_FALSE(b->Has(kLButtonUp));
-  EXPECT_FALSE(b->Has(kMouseMove)) << "the other window sees nothing while the capture holds";
 
   // Without capture the next click goes to the window under the pointer.
   Click(1);
@@ -98,7 +97,7 @@ TEST_F(NativeWindowTest, DisabledWindowGetsNoInput) {
   MovePointer(inside.x, inside.y);
   Click(1);
   Click(4);
-  Tap(XK_a);
+  Tap('a');
   // Input arrives in order: once a click on another window has come, the
   // disabled window's input has been handled.
   const Point in_other = ScreenPoint(o, {50, 50});
@@ -121,9 +120,9 @@ TEST_F(NativeWindowTest, CloseProtocolReachesTheProcedure) {
   // Alt+F4: kSysKeyDown, the default turns it into the close command, then
   // kClose. A window manager keeps Alt+F4 for itself and sends its close
   // request instead: then only the close itself holds.
-  Key(XK_Alt_L, true);
-  Tap(XK_F4);
-  Key(XK_Alt_L, false);
+  Key(kKeyAltL, true);
+  Tap(kKeyF4);
+  Key(kKeyAltL, false);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
   if (!std::getenv("LUMORA_TEST_WM")) {
     EXPECT_TRUE(r->Has(kSysKeyDown));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/display/window_defaults.h"
 #include "platform/display/x11/x_event_source.h"
 
 namespace platform {
@@ -26,41 +27,18 @@ WindowHandle CreateNativeWindow(WindowProcedure procedure, void* user_data, cons
 }
 
 LResult DefDisplayProc(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
-  switch (message) {
-    case kNcHitTest:
-      return kHtClient;
-    case kSetCursor: {
-      if (XWindow* w = Lookup(window)) {
-        XEventSource::ForCurrentThread()->SetCursorForHit(w, static_cast<int>(lparam & 0xFFFF));
-        return 1;
-      }
-      return 0;
+  if (message == kSetCursor) {
+    if (XWindow* w = Lookup(window)) {
+      XEventSource::ForCurrentThread()->SetCursorForHit(w, static_cast<int>(lparam & 0xFFFF));
+      return 1;
     }
-    case kSysKeyDown:
-      if (wparam == kVkF4) PostMessage(window, kSysCommand, kScClose, 0);
-      return 0;
-    case kSysCommand:
-      switch (wparam & 0xFFF0) {
-        case kScClose: SendMessage(window, kClose, 0, 0); return 0;
-        case kScMinimize: ShowWindow(window, kSwMinimize); return 0;
-        case kScMaximize: ShowWindow(window, kSwShowMaximized); return 0;
-        case kScRestore: ShowWindow(window, kSwRestore); return 0;
-        default: return 0;
-      }
-    case kRButtonUp: {
-      // As on the desktop: a right click not taken by the window asks for its menu.
-      Point point{PointParamX(lparam), PointParamY(lparam)};
-      ClientToScreen(window, &point);
-      SendMessage(window, kContextMenu, window, MakePointParam(point.x, point.y));
-      return 0;
-    }
-    case kNcCalcSize:
-    case kNcPaint:
-    case kGetMinMaxInfo:
-      return 0;
-    default:
-      return DefWindowProc(window, message, wparam, lparam);
+    return 0;
   }
+  LResult result = 0;
+  if (CommonDefault(window, message, wparam, lparam, &result)) return result;
+  // Other system commands (moving and sizing by keys) have no default here.
+  if (message == kSysCommand) return 0;
+  return DefWindowProc(window, message, wparam, lparam);
 }
 
 bool ShowWindow(WindowHandle window, int show_command) {

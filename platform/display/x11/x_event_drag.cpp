@@ -1,5 +1,4 @@
-#include <algorithm>
-
+#include "platform/display/dragged_rect.h"
 #include "platform/display/x11/frame_hits.h"
 #include "platform/display/x11/x_event_source.h"
 
@@ -42,26 +41,7 @@ void XEventSource::ContinueDrag(Point root) {
     EndDrag(CurrentTime);
     return;
   }
-  const int dx = root.x - drag_.start.x;
-  const int dy = root.y - drag_.start.y;
-  Rect r = drag_.start_rect;
-  if (drag_.hit == kHtCaption) {
-    r.Offset(dx, dy);
-    Move(w, r);
-    return;
-  }
-  const int h = drag_.hit;
-  const bool left = h == kHtLeft || h == kHtTopLeft || h == kHtBottomLeft;
-  const bool right = h == kHtRight || h == kHtTopRight || h == kHtBottomRight;
-  const bool top = h == kHtTop || h == kHtTopLeft || h == kHtTopRight;
-  const bool bottom = h == kHtBottom || h == kHtBottomLeft || h == kHtBottomRight;
-  const MinMaxInfo& lim = drag_.limits;
-  auto clamp = [](int v, int lo, int hi) { return std::max(lo, hi > 0 ? std::min(v, hi) : v); };
-  if (left) r.left = r.right - clamp(r.Width() - dx, std::max(1, lim.min_track_size.cx), lim.max_track_size.cx);
-  if (right) r.right = r.left + clamp(r.Width() + dx, std::max(1, lim.min_track_size.cx), lim.max_track_size.cx);
-  if (top) r.top = r.bottom - clamp(r.Height() - dy, std::max(1, lim.min_track_size.cy), lim.max_track_size.cy);
-  if (bottom) r.bottom = r.top + clamp(r.Height() + dy, std::max(1, lim.min_track_size.cy), lim.max_track_size.cy);
-  Move(w, r);
+  Move(w, DraggedRect(drag_.start_rect, drag_.hit, root.x - drag_.start.x, root.y - drag_.start.y, drag_.limits));
 }
 
 void XEventSource::EndDrag(Time time) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/display/window_defaults.h"
 #include "platform/display/x11/x_clipboard.h"
 #include "platform/posix/posix_queue_waiter.h"
 
@@ -60,9 +61,7 @@ WindowHandle XEventSource::Create(WindowProcedure procedure, void* user_data, co
   windows_[handle] = std::move(window);
   SetWindowClientSize(handle, w->client_size());
   w->set_reported_size(w->client_size());
-  NativeWindowParams copy = params;
-  SendMessage(handle, kNcCreate, 0, reinterpret_cast<LParam>(&copy));
-  if (SendMessage(handle, kCreate, 0, reinterpret_cast<LParam>(&copy)) == -1) {
+  if (!SendCreationMessages(handle, params)) {
     DestroyWindow(handle);
     ReleaseDestroyed();
     return 0;
