@@ -189,6 +189,15 @@ void SetCursor(PointerShape shape) {
 bool TrackMouseEvent(WindowHandle window, bool hover, bool leave, uint32_t hover_ms) {
   const HWND hwnd = Hwnd(window);
   if (!hwnd) return false;
+  POINT at{};
+  ::GetCursorPos(&at);
+  if (leave && ::GetCapture() != hwnd && ::GetAncestor(::WindowFromPoint(at), GA_ROOT) != hwnd) {
+    // Asked to report a leave while the pointer is already elsewhere: report it
+    // now (not every system does).
+    CancelMouseTracking(window);
+    PostMessage(window, kMouseLeave, 0, 0);
+    return true;
+  }
   TRACKMOUSEEVENT track{};
   track.cbSize = sizeof track;
   track.dwFlags = (hover ? TME_HOVER : 0) | (leave ? TME_LEAVE : 0);
@@ -208,22 +217,16 @@ bool CancelMouseTracking(WindowHandle window) {
 }
 
 bool SetWindowRoundRegion(WindowHandle window, const Rect& rect, int cx, int cy) {
-  const HWND hwnd = Hwnd(window);
-  if (!hwnd) return false;
-  if (rect.IsEmpty()) return ::SetWindowRgn(hwnd, nullptr, TRUE) != 0;
+  WinWindow* w = WinDisplay::ForCurrentThread()->Find(window);
+  if (!w) return false;
+  if (rect.IsEmpty()) return w->SetRegion(nullptr);
   HRGN region = ::CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, cx, cy);
-  if (!region) return false;
-  // The system owns the region from here on.
-  if (!::SetWindowRgn(hwnd, region, TRUE)) {
-    ::DeleteObject(region);
-    return false;
-  }
-  return true;
+  return region && w->SetRegion(region);
 }
 
 bool ClearWindowRegion(WindowHandle window) {
-  const HWND hwnd = Hwnd(window);
-  return hwnd && ::SetWindowRgn(hwnd, nullptr, TRUE) != 0;
+  WinWindow* w = WinDisplay::ForCurrentThread()->Find(window);
+  return w && w->SetRegion(nullptr);
 }
 
 bool UpdateLayeredWindow(WindowHandle window, const uint8_t* pixels, int stride, Size size, uint8_t alpha,

@@ -79,13 +79,8 @@ MinMaxInfo WinDisplay::AskLimits(WinWindow* w, MinMaxInfo info) {
 }
 
 LRESULT WinDisplay::LimitsOf(WinWindow* w, MINMAXINFO* native) {
-  MinMaxInfo info;
-  info.reserved = {native->ptReserved.x, native->ptReserved.y};
-  info.max_size = {native->ptMaxSize.x, native->ptMaxSize.y};
-  info.max_position = {native->ptMaxPosition.x, native->ptMaxPosition.y};
-  info.min_track_size = {native->ptMinTrackSize.x, native->ptMinTrackSize.y};
-  info.max_track_size = {native->ptMaxTrackSize.x, native->ptMaxTrackSize.y};
-  info = AskLimits(w, info);
+  // The system's defaults leave room for a frame the window does not have.
+  const MinMaxInfo info = AskLimits(w, w->DefaultLimits());
   native->ptMaxSize = {info.max_size.cx, info.max_size.cy};
   native->ptMaxPosition = {info.max_position.x, info.max_position.y};
   native->ptMinTrackSize = {info.min_track_size.cx, info.min_track_size.cy};

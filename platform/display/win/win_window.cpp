@@ -5,6 +5,13 @@
 #include <vector>
 
 namespace platform {
+namespace {
+
+// The part of rect that lies in an image of the size; empty when the image has none.
+Rect ClipToImage(const Rect& rect, Size size) { return rect.Intersect({0, 0, size.cx, size.cy}); }
+
+}  // namespace
+
 
 WinWindow::WinWindow(WindowHandle handle, const NativeWindowParams& params)
     : handle_(handle), owner_(params.owner), layered_(params.layered), popup_(params.popup) {}
@@ -64,12 +71,6 @@ void WinWindow::ReleaseBitmap() {
   bitmap_size_ = {};
 }
 
-namespace {
-
-// The part of rect that lies in an image of the size; empty when the image has none.
-Rect ClipToImage(const Rect& rect, Size size) { return rect.Intersect({0, 0, size.cx, size.cy}); }
-
-}  // namespace
 
 bool WinWindow::PutLayered(const uint8_t* pixels, int stride, Size size, const Rect& rect, uint8_t alpha) {
   if (!hwnd_ || !pixels || size.cx <= 0 || size.cy <= 0 || stride < size.cx * 4) return false;
@@ -82,10 +83,70 @@ bool WinWindow::PutLayered(const uint8_t* pixels, int stride, Size size, const R
     std::memcpy(bits_ + (static_cast<size_t>(y) * size.cx + dirty.left) * 4,
                 pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(dirty.left) * 4, row_bytes);
   }
+  MaskToRegion(dirty);
   const bool alpha_changed = alpha != alpha_;
   alpha_ = alpha;
   // A new constant alpha changes every pixel on screen, not only the dirty ones.
   return ShowBitmap(alpha_changed ? Rect{0, 0, size.cx, size.cy} : dirty, resize);
+}
+
+bool WinWindow::SetRegion(HRGN region) {
+  if (!hwnd_) {
+    if (region) ::DeleteObject(region);
+    return false;
+  }
+  region_.clear();
+  if (region) {
+    const DWORD bytes = ::GetRegionData(region, 0, nullptr);
+    std::vector<uint8_t> data(bytes);
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    if (bytes && ::GetRegionData(region, bytes, header)) {
+      const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+      region_.assign(rects, rects + header->rdh.nCount);
+    }
+  }
+  // The system owns the region from here on.
+  if (!::SetWindowRgn(hwnd_, region, TRUE)) {
+    if (region) ::DeleteObject(region);
+    return false;
+  }
+  if (layered_ && bitmap_) {
+    MaskToRegion({0, 0, bitmap_size_.cx, bitmap_size_.cy});
+    ShowBitmap({0, 0, bitmap_size_.cx, bitmap_size_.cy}, false);
+    // Pixels a former region cleared come back with the next paint.
+    InvalidateRect(handle_, nullptr);
+  }
+  return true;
+}
+
+void WinWindow::MaskToRegion(const Rect& rect) {
+  if (region_.empty() || !bits_) return;
+  const Rect r = ClipToImage(rect, bitmap_size_);
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint8_t* row = bits_ + static_cast<size_t>(y) * bitmap_size_.cx * 4;
+    // The region's spans on this row, left to right (a band's rectangles are sorted).
+    int x = r.left;
+    for (const RECT& span : region_) {
+      if (y < span.top || y >= span.bottom || span.right <= x) continue;
+      const int gap_end = std::min<int>(span.left, r.right);
+      if (gap_end > x) std::memset(row + static_cast<size_t>(x) * 4, 0, static_cast<size_t>(gap_end - x) * 4);
+      x = std::max<int>(x, span.right);
+      if (x >= r.right) break;
+    }
+    if (x < r.right) std::memset(row + static_cast<size_t>(x) * 4, 0, static_cast<size_t>(r.right - x) * 4);
+  }
+}
+
+MinMaxInfo WinWindow::DefaultLimits() const {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
+  MinMaxInfo limits{};
+  limits.max_size = {monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
+  limits.max_position = {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
+  limits.min_track_size = {1, 1};
+  limits.max_track_size = {::GetSystemMetrics(SM_CXMAXTRACK), ::GetSystemMetrics(SM_CYMAXTRACK)};
+  return limits;
 }
 
 bool WinWindow::ShowBitmap(const Rect& dirty, bool resize) {

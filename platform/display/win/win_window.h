@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display/native_window.h"
 
@@ -39,11 +40,20 @@ class WinWindow {
   bool PutLayered(const uint8_t* pixels, int stride, Size size, const Rect& rect, uint8_t alpha);
   // Copies rect of the BGRA image onto a plain window.
   bool PutPlain(const uint8_t* pixels, int stride, Size size, const Rect& rect);
+  // The window's region (window coordinates; null: none). A layered window also
+  // clears its pixels outside it, as not every system cuts a layered window to
+  // its region; they come back with the next full update.
+  bool SetRegion(HRGN region);
+  // The limits the system would give the window: the work area of its monitor
+  // (the whole window is client area, so no frame lies outside it).
+  MinMaxInfo DefaultLimits() const;
 
  private:
   bool EnsureBitmap(Size size);
   void ReleaseBitmap();
   bool ShowBitmap(const Rect& dirty, bool resize);
+  // Clears the pixels of rect that lie outside the region.
+  void MaskToRegion(const Rect& rect);
 
   WindowHandle handle_;
   WindowHandle owner_;
@@ -60,6 +70,7 @@ class WinWindow {
   uint8_t* bits_ = nullptr;  // top-down BGRA rows of bitmap_size_
   Size bitmap_size_;
   uint8_t alpha_ = 255;
+  std::vector<RECT> region_;  // the region's rectangles, in bands from the top; empty: none
 };
 
 }  // namespace platform

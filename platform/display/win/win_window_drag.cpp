@@ -10,19 +10,11 @@ void WinDisplay::StartDrag(WinWindow* w, int hit) {
   RECT r{};
   ::GetWindowRect(w->hwnd(), &r);
   const DWORD position = ::GetMessagePos();
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  ::GetMonitorInfoW(::MonitorFromWindow(w->hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
-  MinMaxInfo defaults{};
-  defaults.max_size = {monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
-  defaults.max_position = {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
-  defaults.min_track_size = {1, 1};
-  defaults.max_track_size = {::GetSystemMetrics(SM_CXMAXTRACK), ::GetSystemMetrics(SM_CYMAXTRACK)};
   drag_.window = w->handle();
   drag_.hit = hit;
   drag_.start = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
   drag_.start_rect = {r.left, r.top, r.right, r.bottom};
-  drag_.limits = AskLimits(w, defaults);
+  drag_.limits = AskLimits(w, w->DefaultLimits());
   ::SetCapture(w->hwnd());
 }
 
