@@ -1,6 +1,7 @@
 # Libraries, found once for the whole tree: Debian's for Linux; for Windows the
 # system's own (linked where they are used) and zlib from Debian's mingw-w64 package.
 find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
 include(GoogleTest)
 
 if(LUMORA_BACKEND STREQUAL "x11")
@@ -15,7 +16,6 @@ if(LUMORA_BACKEND STREQUAL "x11")
   pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip zlib)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 else()
-  find_package(ZLIB REQUIRED)
   # GoogleTest from Debian's sources, built with the cross compiler; its own
   # warnings are not this project's to fix.
   set(LUMORA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")

@@ -1,14 +1,15 @@
-# lumora_test(NAME SOURCES ... LIBS ... [LABELS ...] [THREADS])
+# lumora_test(NAME SOURCES ... LIBS ... [LABELS ...] [PREFIX text] [THREADS])
 #
 # One GoogleTest executable per area, discovered by CTest before each run (so a
 # sanitizer build never runs a binary at build time). THREADS marks a threading
 # test: it gets the "threads" label and joins the target that the
-# ThreadSanitizer tree builds. Label "x11" (or "x11_window") means the test
+# ThreadSanitizer tree builds. PREFIX starts the name of each of its tests
+# (one test source built twice, against two implementations). Label "x11" (or "x11_window") means the test
 # needs $DISPLAY; such tests never run at the same time as each other.
 add_custom_target(lumora_thread_tests)
 
 function(lumora_test name)
-  cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "THREADS" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} lumora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels ${T_LABELS})
@@ -31,7 +32,12 @@ function(lumora_test name)
   if("x11" IN_LIST labels OR "x11_window" IN_LIST labels)
     list(APPEND properties RESOURCE_LOCK lumora_x_server)
   endif()
+  set(prefix)
+  if(T_PREFIX)
+    set(prefix TEST_PREFIX "${T_PREFIX}")
+  endif()
   gtest_discover_tests(${name}
+    ${prefix}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${properties}

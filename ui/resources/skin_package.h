@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/resources/archive_reader.h"
+
 namespace ui {
 
 // A ZIP skin package read from memory. Entry names are found without regard to
@@ -27,16 +29,21 @@ class SkinPackage {
   SkinPackage& operator=(const SkinPackage&) = delete;
 
   // Opens the archive over `data`, which must outlive the package (the
-  // executable's resource). False when the bytes are not a readable archive.
+  // executable's resource). False when the bytes are not a readable archive;
+  // open_error() then says why.
   bool Open(const void* data, size_t size);
   // Same, keeping its own copy of the bytes.
   bool OpenCopy(std::string bytes);
   void Close();
-  bool IsOpen() const { return handle_ != nullptr; }
+  bool IsOpen() const { return reader_ != nullptr; }
+  const std::string& open_error() const { return open_error_; }
 
-  // The whole uncompressed entry, or nothing: not open, empty path, no such
-  // entry, damaged data (inflate or checksum error), or an entry too large.
-  std::optional<std::string> ReadFile(std::u16string_view path) const;
+  // The whole uncompressed entry, or why not: not open, empty path, no such
+  // entry, damaged data (inflate or checksum error), an entry too large, an
+  // encrypted entry.
+  ArchiveRead Read(std::u16string_view path) const;
+  // The entry's bytes alone.
+  std::optional<std::string> ReadFile(std::u16string_view path) const { return Read(path).bytes; }
 
   // The names of the archive's entries as stored, in directory order.
   std::vector<std::string> EntryNames() const;
@@ -47,31 +54,15 @@ class SkinPackage {
   static std::u16string NormalizePath(std::u16string_view path);
 
  private:
-  struct MemoryStream;
-
   // Opens over bytes that stay valid (the caller's, or owned_).
-  bool OpenStream(const void* data, size_t size);
-  // One pass over the central directory, so that each read goes straight to
-  // its entry instead of scanning every name before it.
-  void IndexEntries();
+  bool OpenReader(const void* data, size_t size);
 
-  // Where each entry starts, by its name with ASCII letters in upper case; the
-  // first of several entries with one such name wins.
-  struct EntryPosition {
-    uint64_t directory_offset = 0;
-    uint64_t entry_number = 0;
-  };
-
-  // Closes the minizip handle (an unzFile).
-  struct ZipCloser {
-    void operator()(void* zip) const;
-  };
-
-  // The stream is declared first so that it outlives the handle reading it.
-  std::unique_ptr<MemoryStream> stream_;
-  std::unique_ptr<void, ZipCloser> handle_;
   std::string owned_;
-  std::unordered_map<std::string, EntryPosition> entries_;
+  std::unique_ptr<ArchiveReader> reader_;
+  std::string open_error_;
+  // The entry index of each name with ASCII letters in upper case; the first
+  // of several entries with one such name wins.
+  std::unordered_map<std::string, size_t> entries_;
 };
 
 }  // namespace ui

@@ -12,7 +12,6 @@
 #include "ui/resources/dpi_scaler.h"
 #include "ui/resources/global_resources.h"
 #include "ui/resources/language_file.h"
-#include "ui/resources/skin_package.h"
 #include "test_support/ui/test_zip.h"
 #include "ui/resources/weak_cache.h"
 
@@ -122,72 +121,6 @@ TEST(LanguageFileTest, DiskPiecesAndMemoryBlock) {
   EXPECT_EQ(block[std::u16string(5000, u'y')], u"long");
   EXPECT_EQ(block[u"ZERO"], u"ab");
   EXPECT_EQ(block[u"LAST"], u"end");
-}
-
-TEST(SkinPackageTest, PathNormalisation) {
-  const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"resources\\themes\\default\\basic\\..\\public\\button\\btn_wnd_white_close.png",
-       u"resources/themes/default/public/button/btn_wnd_white_close.png"},
-      {u"a//b///c", u"a/b/c"},
-      {u"./a/./b", u"a/b"},
-      {u"../a", u"a"},
-      {u"../../a/b/../c", u"a/c"},
-      {u"/a", u"a"},
-      {u"a\\\\b", u"a/b"},
-      {u"a/b/", u"a/b/"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(SkinPackage::NormalizePath(in), out) << Utf16ToUtf8(in);
-}
-
-TEST(SkinPackageTest, LookupsInAnArchiveInMemory) {
-  TempDir dir;
-  const std::string big(100000, 'z');
-  std::string zip = testing::WriteZip(dir.path() / "skin.zip",
-                                      {{"resources/themes/default/public/button/btn_wnd_white_close.png", "PNG"},
-                                       {"public/checkbox/check.png", "check"},
-                                       {"big.bin", big},
-                                       {"empty.txt", ""},
-                                       {"Twice.txt", "first"},
-                                       {"TWICE.TXT", "second"}});
-  SkinPackage package;
-  EXPECT_FALSE(package.ReadFile(u"big.bin").has_value());  // not open
-  ASSERT_TRUE(package.Open(zip.data(), zip.size()));
-  EXPECT_EQ(package.ReadFile(u"resources\\themes\\default\\basic\\..\\public\\button\\btn_wnd_white_close.png"),
-            "PNG");
-  EXPECT_EQ(package.ReadFile(u"public/CheckBox/check.png"), "check");  // ASCII case-blind
-  EXPECT_EQ(package.ReadFile(u".//public\\checkbox//CHECK.PNG"), "check");
-  EXPECT_EQ(package.ReadFile(u"big.bin"), big);
-  EXPECT_EQ(package.ReadFile(u"empty.txt"), "");
-  // Back to an entry before the last one read; of two names equal but for case
-  // the first in the archive is found.
-  EXPECT_EQ(package.ReadFile(u"public/checkbox/check.png"), "check");
-  EXPECT_EQ(package.ReadFile(u"twice.txt"), "first");
-  EXPECT_FALSE(package.ReadFile(u"").has_value());
-  EXPECT_FALSE(package.ReadFile(u"missing.png").has_value());
-  EXPECT_FALSE(package.ReadFile(u"public/checkbox").has_value());
-  // Names of 256 bytes or more are never found.
-  std::u16string long_name(300, u'a');
-  EXPECT_FALSE(package.ReadFile(long_name).has_value());
-
-  // A damaged archive opens nothing; a damaged entry reads nothing.
-  EXPECT_FALSE(package.OpenCopy("not a zip at all"));
-  std::string damaged = zip;
-  size_t at = damaged.find(big.substr(0, 8));
-  if (at == std::string::npos) {
-    // Deflated: break the compressed stream of big.bin instead.
-    at = damaged.find("big.bin") + 7 + 20;
-  }
-  damaged[at] ^= 0x5A;
-  damaged[at + 1] ^= 0x5A;
-  ASSERT_TRUE(package.OpenCopy(damaged));
-  EXPECT_FALSE(package.ReadFile(u"big.bin").has_value());
-  EXPECT_EQ(package.ReadFile(u"public/checkbox/check.png"), "check");
-
-  // Another archive: only its own entries are found.
-  std::string other = testing::WriteZip(dir.path() / "other.zip", {{"other.txt", "other"}});
-  ASSERT_TRUE(package.Open(other.data(), other.size()));
-  EXPECT_EQ(package.ReadFile(u"OTHER.txt"), "other");
-  EXPECT_FALSE(package.ReadFile(u"public/checkbox/check.png").has_value());
 }
 
 TEST(WeakCacheTest, SharesThenForgets) {
