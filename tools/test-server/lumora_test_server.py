@@ -6,7 +6,7 @@ Command line:
   lumora_test_server.py [--stats-port N] [--cdn-port N] [--web-port N]
                         [--env-file FILE] [--log FILE] [--raw-dir DIR]
                         [--fault SOURCE=MODE[:COUNT]] ...
-                        [--setup-size BYTES] [--setup-exit CODE]
+                        [--setup-size BYTES] [--setup-exit CODE] [--setup-program FILE]
                         [--slow-rate BYTES_PER_SECOND] [--answer-delay SECONDS]
                         [--cdn-tls]
 
@@ -73,7 +73,9 @@ lines "#!lumora-setup-script" and "#!lumora-setup-end". tools/test-server/setup-
 PROGRAM ARGS... runs that script with the setup's switches ("/S", "/D=FOLDER"): it
 creates FOLDER, writes FOLDER/lumora.exe (a small shell script) and exits with the
 code given by --setup-exit (default 0), or by $LUMORA_TEST_SETUP_EXIT when set at
-run time. Point the platform's runner for "MZ" programs at setup-runner.sh to
+run time. With --setup-program the setup is that real Windows program instead
+(tools/stand-in-setup, built for the tests under wine), signed and padded the same
+way, its exit code slot set to --setup-exit. Point the platform's runner for "MZ" programs at setup-runner.sh to
 "install" the product in an end-to-end run.
 """
 
@@ -154,9 +156,10 @@ class Server:
     def __init__(self, args):
         self.args = args
         self.faults = Faults(args.fault)
-        self.setup = make_setup(args.setup_size, args.setup_exit)
+        self.setup = make_setup(args.setup_size, args.setup_exit, program=args.setup_program)
         # The other builds of the setup that the fault modes ask for, made once.
-        self.setup_variants = {mode: make_setup(args.setup_size, args.setup_exit, mode)
+        self.setup_variants = {mode: make_setup(args.setup_size, args.setup_exit, mode,
+                                                program=args.setup_program)
                                for mode, _ in self.faults.modes.values()
                                if mode in SETUP_VARIANT_MODES}
         self.error_page = error_page()
@@ -376,6 +379,7 @@ def main():
     parser.add_argument("--fault", action="append", default=[])
     parser.add_argument("--setup-size", type=int, default=11 * 1024 * 1024)
     parser.add_argument("--setup-exit", type=int, default=0)
+    parser.add_argument("--setup-program")
     parser.add_argument("--endless-bytes", type=int, default=8 << 30)
     parser.add_argument("--slow-rate", type=int, default=1024 * 1024)
     parser.add_argument("--answer-delay", type=float, default=1.0)

@@ -16,4 +16,4 @@ if [ ! -s "$script" ]; then
   echo "setup-runner.sh: $program is not a stand-in setup (no script marker)" >&2
   exit 126
 fi
-sh "$script" "$@"
+LUMORA_SETUP_PROGRAM="$program" sh "$script" "$@"

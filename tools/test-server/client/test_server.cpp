@@ -1,10 +1,11 @@
 #include "tools/test-server/client/test_server.h"
 
+#include "tools/test-server/client/server_process.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -30,11 +31,10 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
   return lines;
 }
 
-// A finished child stays a zombie until its new parent reaps it; it counts as gone.
-bool ProcessAlive(long pid) {
-  std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
-  size_t paren = stat.rfind(')');
-  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+bool WriteScript(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << "#!/bin/sh\n" << text << "\n";
+  return static_cast<bool>(out.flush());
 }
 
 }  // namespace
@@ -47,45 +47,58 @@ std::string ReadFileText(const fs::path& path) {
 }
 
 TestServer::TestServer(const std::vector<std::string>& args) {
-  std::random_device random;
-  folder_ = fs::temp_directory_path() / ("lumora-server-" + std::to_string(random()));
+  namespace process = test_server_process;
+  folder_ = process::NewFolder();
   fs::create_directories(folder_);
+  auto at = [this](const char* name) { return Quote(process::ServerPath(folder_ / name)); };
   // Debian's interpreter when present: a version manager's shim takes seconds to start.
-  std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  std::string command = python + " " + Quote(LUMORA_TEST_SERVER) + " --env-file " +
-                        Quote((folder_ / "env").string()) + " --log " +
-                        Quote((folder_ / "log.jsonl").string()) + " --raw-dir " +
-                        Quote((folder_ / "raw").string());
+  std::string command = "python=python3; [ -x /usr/bin/python3 ] && python=/usr/bin/python3\n\"$python\" " +
+                        Quote(LUMORA_TEST_SERVER) + " --env-file " + at("env") + " --log " + at("log.jsonl") +
+                        " --raw-dir " + at("raw");
+  // Where the setup must be a real Windows program, the build names one.
+  if (std::string(LUMORA_STAND_IN_SETUP_PROGRAM).size() > 0) {
+    command += " --setup-program " + Quote(LUMORA_STAND_IN_SETUP_PROGRAM);
+  }
   for (const auto& arg : args) {
     command += ' ';
     command += Quote(arg);
   }
-  command += " >/dev/null 2>" + Quote((folder_ / "stderr").string()) + " & echo $! > " +
-             Quote((folder_ / "pid").string());
-  if (std::system(command.c_str()) != 0) return;
-  long pid = std::atol(ReadFileText(folder_ / "pid").c_str());
+  command += " </dev/null >/dev/null 2>" + at("stderr") + " & echo $! > " + at("pid.part") + " && mv " +
+             at("pid.part") + " " + at("pid");
+  if (!WriteScript(folder_ / "start.sh", command) || !process::RunShellScript(folder_ / "start.sh")) return;
+  long pid = -1;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!fs::exists(folder_ / "env")) {
-    if (std::chrono::steady_clock::now() > deadline || !ProcessAlive(pid)) {
-      std::system(("kill " + std::to_string(pid) + " 2>/dev/null").c_str());
+    if (pid < 0 && fs::exists(folder_ / "pid")) pid = std::atol(ReadFileText(folder_ / "pid").c_str());
+    if (std::chrono::steady_clock::now() > deadline || (pid > 0 && !process::Alive(pid))) {
+      if (pid > 0) Stop(pid);
       std::cerr << "the test server did not start: " << ReadFileText(folder_ / "stderr") << "\n";
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  while (pid <= 0 && std::chrono::steady_clock::now() < deadline) {
+    pid = std::atol(ReadFileText(folder_ / "pid").c_str());
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (pid <= 0) return;
   env_lines_ = SplitLines(ReadFileText(folder_ / "env"), "\n");
   pid_ = pid;
 }
 
-TestServer::~TestServer() {
-  if (pid_ > 0) {
-    std::system(("kill " + std::to_string(pid_) + " 2>/dev/null").c_str());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ProcessAlive(pid_) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+void TestServer::Stop(long pid) {
+  if (!WriteScript(folder_ / "stop.sh", "kill " + std::to_string(pid) + " 2>/dev/null") ||
+      !test_server_process::RunShellScript(folder_ / "stop.sh")) {
+    return;
   }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (test_server_process::Alive(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+TestServer::~TestServer() {
+  if (pid_ > 0) Stop(pid_);
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 // The local stand-in servers (tools/test-server/lumora_test_server.py) in a
-// child process for the life of the object, with their own temporary folder.
+// process of their own for the life of the object, with their own temporary
+// folder (one the server reaches too: on Windows under wine, on the host).
+// Where the build names a Windows stand-in setup program, the server serves it.
 class TestServer {
  public:
   // `args` go to the server's command line (for example "--fault", "writelog=500").
@@ -33,6 +35,9 @@ class TestServer {
   bool WaitForRequests(int count) const;
 
  private:
+  // Ends the server process and waits up to five seconds for it to be gone.
+  void Stop(long pid);
+
   std::filesystem::path folder_;
   long pid_ = -1;
   std::vector<std::string> env_lines_;
