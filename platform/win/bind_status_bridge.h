@@ -15,12 +15,17 @@ namespace platform::win {
 
 class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity, public IHttpNegotiate {
  public:
-  explicit BindStatusBridge(BindStatusCallback* callback) : callback_(callback) {}
+  // `size_limit`: a body announced or received longer than this many bytes ends
+  // the transfer (0: no limit).
+  BindStatusBridge(BindStatusCallback* callback, uint64_t size_limit)
+      : callback_(callback), size_limit_(size_limit) {}
 
   long http_status() const { return http_status_; }
   // The failure an error answer (HTTP 400 and above) ended the transfer with:
   // kHttpEStatusBase + status; kSOk when there was none.
   int32_t http_failure() const { return http_failure_; }
+  // Whether the transfer was ended for passing the size limit.
+  bool too_large() const { return too_large_; }
 
   // IUnknown. The object lives on the caller's stack for one transfer; the
   // count only guards against a release too many.
@@ -54,6 +59,9 @@ class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity,
  private:
   BindStatusCallback* callback_;
   std::atomic<ULONG> references_{1};
+  uint64_t size_limit_;
+  uint32_t bind_flags_ = 0;
+  bool too_large_ = false;
   long http_status_ = 0;
   int32_t http_failure_ = kSOk;
 };

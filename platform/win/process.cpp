@@ -94,9 +94,15 @@ ProcessEnd RunProgramAndWait(const std::string& program, const std::vector<std::
   // The application is named by itself, so no part of the line is taken as a program.
   std::wstring command_line;
   AppendQuoted(command_line, wide_path);
-  for (const std::string& argument : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
     command_line += L' ';
-    AppendQuoted(command_line, win::Wide(argument));
+    // A setup reads its folder unquoted, from "/D=" to the end of its command
+    // line: quotes there would become part of the folder.
+    if (i + 1 == arguments.size() && arguments[i].rfind("/D=", 0) == 0) {
+      command_line += win::Wide(arguments[i]);
+    } else {
+      AppendQuoted(command_line, win::Wide(arguments[i]));
+    }
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);

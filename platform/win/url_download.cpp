@@ -27,11 +27,16 @@ int32_t UrlDownloader::DownloadToFile(const std::string& url, const std::string&
 int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
                                BindStatusCallback* callback, bool /*verify_certificate*/) {
   last_http_status_ = 0;
-  win::BindStatusBridge bridge(callback);
+  win::BindStatusBridge bridge(callback, size_limit_);
   const HRESULT result = URLDownloadToFileW(nullptr, win::Wide(url).c_str(), win::Wide(path).c_str(), 0,
                                             callback != nullptr ? static_cast<IBindStatusCallback*>(&bridge)
                                                                 : nullptr);
   last_http_status_ = bridge.http_status();
+  if (bridge.too_large()) {
+    // What arrived of an endless answer is not kept.
+    DeleteFileW(win::Wide(path).c_str());
+    return kEFileTooLarge;
+  }
   if (bridge.http_failure() != kSOk) {
     // An error answer leaves no file, as on every backend.
     DeleteFileW(win::Wide(path).c_str());
