@@ -1,10 +1,5 @@
 #include "installer/tests/engine_harness.h"
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -105,18 +100,4 @@ bool FetchStandInSetup(const TestServer& server, const std::string& path) {
   platform::UrlDownloader downloader;
   return downloader.DownloadToFile(server.Address("LUMORA_CDN_SERVER") + "/lumora/ZORVlumoraSetup.exe",
                                    path, &callback) == platform::kSOk;
-}
-
-ScopedTmpfs::ScopedTmpfs(const std::string& folder, const char* size, bool read_only) : folder_(folder) {
-  std::filesystem::create_directories(folder);
-  if (geteuid() != 0) {
-    error_ = "not root";
-    return;
-  }
-  mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", read_only ? MS_RDONLY : 0, (std::string("size=") + size).c_str()) == 0;
-  if (!mounted_) error_ = std::strerror(errno);
-}
-
-ScopedTmpfs::~ScopedTmpfs() {
-  if (mounted_) umount(folder_.c_str());
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "installer/install_job_client.h"
 #include "installer/installer_config.h"
+#include "installer/tests/scoped_tmpfs.h"
 #include "installer/shell/misc_thread.h"
 #include "tasks/support_weak_callback.h"
 #include "tasks/waitable_event.h"
@@ -58,34 +57,6 @@ struct SeenReport {
 std::vector<SeenReport> ReportsReceived(const TestServer& server);
 // The sources ("package", "cdn", ...) of the requests that were not reports, in order.
 std::vector<std::string> DownloadRequests(const TestServer& server);
-
-// A tmpfs mounted on `folder` for the life of the object (root only); mounted()
-// is false where mounting is not allowed, and the test then skips its case.
-class ScopedTmpfs {
- public:
-  ScopedTmpfs(const std::string& folder, const char* size, bool read_only = false);
-  ~ScopedTmpfs();
-  ScopedTmpfs(const ScopedTmpfs&) = delete;
-  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
-  bool mounted() const { return mounted_; }
-  // Why it is not mounted (empty when it is).
-  const std::string& error() const { return error_; }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-  std::string error_;
-};
-
-// Mounting takes root: elsewhere the test is skipped, saying so; as root (how
-// CI runs) a mount that fails fails the test instead of skipping it unseen.
-#define SKIP_OR_FAIL_UNLESS_MOUNTED(tmpfs)                                                       \
-  do {                                                                                         \
-    if (!(tmpfs).mounted()) {                                                                  \
-      if (geteuid() != 0) GTEST_SKIP() << "needs a file system of its own: mounting takes root"; \
-      FAIL() << "mounting a file system of its own failed as root: " << (tmpfs).error();       \
-    }                                                                                          \
-  } while (false)
 
 // The stand-in setup the test server serves, fetched once into `path`.
 bool FetchStandInSetup(const TestServer& server, const std::string& path);
