@@ -45,6 +45,25 @@ function(_lumora_write_if_changed path content)
   file(WRITE "${path}" "${content}")
 endfunction()
 
+# Writes <content> as the source of one resource of <target> (a file with
+# <extension> in the build tree) and adds it to the target; the files in ARGN
+# are what the resource is built from, so a change to them rebuilds it.
+function(_lumora_add_resource_source target type id extension content)
+  _lumora_resource_file(${target} ${type} ${id} ${extension} path)
+  _lumora_write_if_changed("${path}" "${content}")
+  if(ARGN)
+    set_source_files_properties("${path}" PROPERTIES OBJECT_DEPENDS "${ARGN}")
+  endif()
+  target_sources(${target} PRIVATE "${path}")
+endfunction()
+
+# The project version as four numbers, a missing one 0 (1.6.1.6 -> 1;6;1;6).
+function(_lumora_version_parts out_var)
+  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
+  list(TRANSFORM parts REPLACE "^$" "0")
+  set(${out_var} ${parts} PARENT_SCOPE)
+endfunction()
+
 # A slot's content: the file's bytes as hexadecimal text and their count, which
 # must fit the slot's <size>.
 function(_lumora_slot_bytes file size what hex_var length_var)

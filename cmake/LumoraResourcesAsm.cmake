@@ -21,17 +21,14 @@ endfunction()
 function(_lumora_embed_file target R_TYPE R_ID file)
   string(REPLACE "\\" "\\\\" quoted "${file}")
   string(REPLACE "\"" "\\\"" quoted "${quoted}")
-  _lumora_resource_file(${target} ${R_TYPE} ${R_ID} S asm)
   string(TOUPPER "${R_TYPE}" type)
   _lumora_resource_entry(${type} ${R_ID} 0 entry)
-  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_res_data,\"a\"
+  _lumora_add_resource_source(${target} ${R_TYPE} ${R_ID} S "  .section .rodata.lumora_res_data,\"a\"
   .balign 16
 .Ldata:
   .incbin \"${quoted}\"
 .Lend:
-${entry}")
-  set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${file}")
-  target_sources(${target} PRIVATE "${asm}")
+${entry}" "${file}")
 endfunction()
 
 # A rewritable slot: marker, 32-bit little-endian length, <size> bytes of which the
@@ -47,7 +44,6 @@ function(_lumora_embed_slot target type id marker size file what)
   _lumora_slot_bytes("${file}" ${size} "${what}" hex length)
   string(REGEX REPLACE "(..)" "0x\\1," bytes "${hex}")
   math(EXPR padding "${size} - ${length}")
-  _lumora_resource_file(${target} ${type} ${id} S asm)
   _lumora_resource_entry(${type} ${id} .Llength entry)
   set(byte_line "")
   if(length GREATER 0)
@@ -55,7 +51,7 @@ function(_lumora_embed_slot target type id marker size file what)
     string(REGEX REPLACE ",$" "" byte_line "${byte_line}")
   endif()
   string(TOLOWER "${type}" section)
-  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_${section},\"a\"
+  _lumora_add_resource_source(${target} ${type} ${id} S "  .section .rodata.lumora_${section},\"a\"
   .balign 16
   .ascii \"${marker}\"
 .Llength:
@@ -64,23 +60,18 @@ function(_lumora_embed_slot target type id marker size file what)
 ${byte_line}
   .fill ${padding}, 1, 0
 .Lend:
-${entry}")
-  set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${file}")
-  target_sources(${target} PRIVATE "${asm}")
+${entry}" "${file}")
 endfunction()
 
 # The file version: four 16-bit numbers from the project version (1.6.1.6 -> 1, 6, 1, 6).
 function(lumora_embed_version target)
-  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
-  list(TRANSFORM parts REPLACE "^$" "0")
+  _lumora_version_parts(parts)
   list(JOIN parts ", " words)
-  _lumora_resource_file(${target} VERSION 1 S asm)
   _lumora_resource_entry(VERSION 1 0 entry)
-  _lumora_write_if_changed("${asm}" "  .section .rodata.lumora_res_data,\"a\"
+  _lumora_add_resource_source(${target} VERSION 1 S "  .section .rodata.lumora_res_data,\"a\"
   .balign 16
 .Ldata:
   .short ${words}
 .Lend:
 ${entry}")
-  target_sources(${target} PRIVATE "${asm}")
 endfunction()

@@ -19,11 +19,8 @@ endfunction()
 # One file's bytes as resource <type> <id>.
 function(_lumora_embed_file target R_TYPE R_ID file)
   _lumora_rc_quote("${file}" quoted)
-  _lumora_resource_file(${target} ${R_TYPE} ${R_ID} rc rc)
   string(TOUPPER "${R_TYPE}" type)
-  _lumora_write_if_changed("${rc}" "${R_ID} ${type} \"${quoted}\"\n")
-  set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${file}")
-  target_sources(${target} PRIVATE "${rc}")
+  _lumora_add_resource_source(${target} ${R_TYPE} ${R_ID} rc "${R_ID} ${type} \"${quoted}\"\n" "${file}")
 endfunction()
 
 # A rewritable slot as raw data: the marker (a string without terminator), the
@@ -36,25 +33,21 @@ function(_lumora_embed_slot target type id marker size file what)
   string(APPEND hex "${zeros}")
   string(REGEX REPLACE "(..)(..)" "0x\\2\\1," words "${hex}")
   string(REGEX REPLACE ",$" "" words "${words}")
-  _lumora_resource_file(${target} ${type} ${id} rc rc)
-  _lumora_write_if_changed("${rc}" "${id} ${type}
+  _lumora_add_resource_source(${target} ${type} ${id} rc "${id} ${type}
 BEGIN
   \"${marker}\", ${length}L,
   ${words}
 END
-")
-  set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${file}")
-  target_sources(${target} PRIVATE "${rc}")
+" "${file}")
 endfunction()
 
 function(lumora_embed_version target)
-  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
-  list(TRANSFORM parts REPLACE "^$" "0")
+  _lumora_version_parts(parts)
   list(JOIN parts "," numbers)
   list(JOIN parts "." dotted)
-  _lumora_resource_file(${target} VERSION 1 rc rc)
-  _lumora_rc_quote("${PROJECT_SOURCE_DIR}/platform/win/program.manifest" manifest)
-  _lumora_write_if_changed("${rc}" "#include <winver.h>
+  set(manifest_file "${PROJECT_SOURCE_DIR}/platform/win/program.manifest")
+  _lumora_rc_quote("${manifest_file}" manifest)
+  _lumora_add_resource_source(${target} VERSION 1 rc "#include <winver.h>
 1 24 \"${manifest}\"
 1 VERSIONINFO
 FILEVERSION ${numbers}
@@ -77,7 +70,5 @@ BEGIN
     VALUE \"Translation\", 0x409, 1200
   END
 END
-")
-  set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/platform/win/program.manifest")
-  target_sources(${target} PRIVATE "${rc}")
+" "${manifest_file}")
 endfunction()
