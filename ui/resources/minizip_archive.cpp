@@ -135,13 +135,19 @@ class MinizipArchive final : public ArchiveReader {
   // its entry instead of scanning every name before it.
   void IndexEntries() {
     auto zip = static_cast<unzFile>(handle_.get());
+    // Each directory read goes through the stream callbacks field by field, so
+    // a name that fits the buffer is read in the same call as its sizes.
+    char buffer[512];
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
       unz_file_info64 info{};
-      if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-      std::string name(info.size_filename, '\0');
-      if (unzGetCurrentFileInfo64(zip, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
-                                  0) != UNZ_OK) {
-        break;
+      if (unzGetCurrentFileInfo64(zip, &info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+      std::string name(buffer, std::min<size_t>(info.size_filename, sizeof buffer));
+      if (info.size_filename > sizeof buffer) {
+        name.resize(info.size_filename);
+        if (unzGetCurrentFileInfo64(zip, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
+                                    0) != UNZ_OK) {
+          break;
+        }
       }
       unz64_file_pos position{};
       if (unzGetFilePos64(zip, &position) != UNZ_OK) break;
