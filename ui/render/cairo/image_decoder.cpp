@@ -1,5 +1,6 @@
 #include "ui/render/image_decoder.h"
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -132,10 +133,60 @@ std::unique_ptr<ImageInfo> InfoFromAnimation(GdkPixbufAnimation* animation, int 
   return info;
 }
 
+// PNG, the skins' own format, through Cairo's reader: it hands back
+// premultiplied native-endian ARGB words, the frame's layout, with the same
+// values as the picture loaders give after our conversion, and without their
+// format sniffing, module loading and conversion pass (a third of the cost of
+// the first frame's pictures). Nothing when the data is not a PNG Cairo reads
+// into 8-bit ARGB, so the picture loaders get their turn.
+std::unique_ptr<ImageInfo> DecodePng(const uint8_t* data, size_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) return nullptr;
+  struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+    static cairo_status_t Read(void* closure, unsigned char* out, unsigned int length) {
+      auto* reader = static_cast<Reader*>(closure);
+      if (reader->size - reader->position < length) return CAIRO_STATUS_READ_ERROR;
+      std::memcpy(out, reader->data + reader->position, length);
+      reader->position += length;
+      return CAIRO_STATUS_SUCCESS;
+    }
+  } reader{data, size, 0};
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
+      cairo_image_surface_create_from_png_stream(&Reader::Read, &reader), &cairo_surface_destroy);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  const cairo_format_t format = cairo_image_surface_get_format(surface.get());
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return nullptr;
+  cairo_surface_flush(surface.get());
+  const int width = cairo_image_surface_get_width(surface.get());
+  const int height = cairo_image_surface_get_height(surface.get());
+  const int src_stride = cairo_image_surface_get_stride(surface.get());
+  const unsigned char* src_pixels = cairo_image_surface_get_data(surface.get());
+  auto frame = ImageFrame::Create(width, height);
+  if (!frame || !src_pixels) return nullptr;
+  // Without alpha the top byte is unused by Cairo; the frame holds it opaque.
+  const uint32_t opaque = format == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(src_pixels + static_cast<ptrdiff_t>(y) * src_stride);
+    auto* dst = reinterpret_cast<uint32_t*>(frame->data() + static_cast<ptrdiff_t>(y) * frame->stride());
+    for (int x = 0; x < width; ++x) dst[x] = src[x] | opaque;
+  }
+  auto info = std::make_unique<ImageInfo>();
+  info->width = width;
+  info->height = height;
+  info->has_alpha = format == CAIRO_FORMAT_ARGB32;
+  info->frames.push_back(std::move(frame));
+  info->delays_ms.push_back(0);
+  return info;
+}
+
 }  // namespace
 
 std::unique_ptr<ImageInfo> DecodeImage(const uint8_t* data, size_t size) {
   if (!data || size == 0) return nullptr;
+  if (auto png = DecodePng(data, size)) return png;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   bool ok = gdk_pixbuf_loader_write(loader, data, size, nullptr);
   // Closing finishes the decode; it must run even after a failed write.

@@ -58,6 +58,31 @@ TEST(ImageDecoderTest, PngFromBytes) {
   EXPECT_EQ(info->Frame(-1), nullptr);
 }
 
+// PNGs of every colour type come out alike: premultiplied, alpha 255 where
+// the file has none, 16-bit samples cut to their high byte.
+TEST(ImageDecoderTest, PngColourTypes) {
+  struct Case {
+    const char* file;
+    bool has_alpha;
+    std::vector<uint32_t> pixels;
+  } cases[] = {
+      {"tests/data/rgb.png", false, {0xFF0A141E, 0xFFC86432}},
+      {"tests/data/gray_alpha.png", true, {0x80323232}},              // grey 100 at alpha 128
+      {"tests/data/palette_trns.png", true, {0x00000000, 0xFFFF0000}},  // entry 0 transparent
+      {"tests/data/rgba16.png", true, {0x80804000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto info = DecodeImageFile(c.file);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->has_alpha, c.has_alpha);
+    ASSERT_EQ(info->width, static_cast<int>(c.pixels.size()));
+    for (size_t x = 0; x < c.pixels.size(); ++x) {
+      EXPECT_EQ(FramePixel(*info->Frame(0), static_cast<int>(x), 0), c.pixels[x]) << x;
+    }
+  }
+}
+
 TEST(ImageDecoderTest, AnimatedGifFramesAndDelays) {
   struct Case {
     const char* file;
