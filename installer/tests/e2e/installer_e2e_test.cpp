@@ -44,7 +44,7 @@ TEST_F(InstallerTest, InstallsTheProductAndStartsIt) {
   ASSERT_TRUE(WaitForReport("InstallResultReport"));
 
   const std::string folder = install_root_ + "/zorv/lumora";
-  EXPECT_EQ(RegistryValue("InstallerPath"), folder);
+  EXPECT_EQ(RegistryValue("InstallerPath"), ProgramPath(folder));
   EXPECT_EQ(RegistryValue("InstallerChannel"), kChannel);
   EXPECT_TRUE(fs::is_regular_file(folder + "/lumora.exe"));
   const fs::path setup = dir_ / "data/zorv/lumora/Files/zorvlumoraInstaller.exe";
@@ -74,7 +74,7 @@ TEST_F(InstallerTest, SecondMirrorServesWhenTheFirstFails) {
   ASSERT_TRUE(ClickUntilPage({"--fault", "package=500"}, "btn_startinstall", "installedpage")) << LogText();
   EXPECT_EQ(RequestCount("package"), 1);
   EXPECT_EQ(RequestCount("cdn"), 1);
-  EXPECT_EQ(RegistryValue("InstallerPath"), install_root_ + "/zorv/lumora");
+  EXPECT_EQ(RegistryValue("InstallerPath"), ProgramPath(install_root_ + "/zorv/lumora"));
 }
 
 // Every attempt fails: the failure page offers a reinstall; after one
@@ -269,7 +269,7 @@ TEST_P(CustomizeBarTest, ChangesTheFolderAndTheWindowHeight) {
   EXPECT_EQ(ExtraHeight(), 0) << LogText();
   EXPECT_EQ(settled_height(before), before);
   ASSERT_TRUE(WaitForLog("page installedpage", 30000)) << LogText();
-  EXPECT_EQ(RegistryValue("InstallerPath"), chosen + "/zorv/lumora");
+  EXPECT_EQ(RegistryValue("InstallerPath"), ProgramPath(chosen + "/zorv/lumora"));
   EXPECT_TRUE(fs::is_regular_file(chosen + "/zorv/lumora/lumora.exe"));
 }
 

@@ -258,6 +258,8 @@ void InstallerSession::StartServer(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"python3", LUMORA_TEST_SERVER,  "--env-file", (dir_ / "server.env").string(),
                                    "--log",   server_log_.string()};
   argv.insert(argv.end(), args.begin(), args.end());
+  // The Windows program runs the Windows stand-in setup.
+  if (program_.under_wine()) argv.insert(argv.end(), {"--setup-program", LUMORA_STAND_IN_SETUP});
   server_pid_ = Spawn(argv, {}, (dir_ / "server.out").string());
   ASSERT_GT(server_pid_, 0);
   const auto deadline = Clock::now() + std::chrono::seconds(15);
@@ -276,23 +278,24 @@ void InstallerSession::StartInstaller(const std::vector<std::string>& extra_env,
       "XDG_DATA_HOME=" + (dir_ / "data").string(),
       "XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
       "LUMORA_MACHINE_HIVE=" + (dir_ / "machine-registry.db").string(),
-      "LUMORA_LOG=" + log_path_.string(),
+      "LUMORA_LOG=" + program_.ProgramPath(log_path_.string()),
       "LUMORA_PE_RUNNER=" + std::string(LUMORA_SETUP_RUNNER),
       "LUMORA_OPEN_COMMAND=" + (dir_ / "open.sh").string(),
       "LUMORA_FOLDER_CHOOSER=" + (dir_ / "chooser.sh").string(),
       "LUMORA_PRODUCT_PROCESS=" + product_process_,
   };
   for (const auto& [name, value] : server_env_) env.push_back(name + "=" + value);
+  const std::vector<std::string> system_env = program_.Environment(dir_, dpi_);
+  env.insert(env.end(), system_env.begin(), system_env.end());
   env.insert(env.end(), extra_env.begin(), extra_env.end());
-  std::vector<std::string> argv = {LUMORA_INSTALLER};
   // The program-files folder of a root user is /opt: keep the test's install inside its folder.
-  argv.push_back("installPath:" + install_root_ + "/zorv/lumora");
-  argv.insert(argv.end(), args.begin(), args.end());
-  installer_pid_ = Spawn(argv, env, (dir_ / "installer.out").string());
+  std::vector<std::string> program_args = {"installPath:" + program_.ProgramPath(install_root_ + "/zorv/lumora")};
+  program_args.insert(program_args.end(), args.begin(), args.end());
+  installer_pid_ = Spawn(program_.Command(program_args), env, (dir_ / "installer.out").string());
   ASSERT_GT(installer_pid_, 0);
   ASSERT_TRUE(WaitForLog("startup window ")) << LogText();
-  // Everything the installer writes stays in the test's own folder.
-  ASSERT_TRUE(WaitForLog(" setup path=" + dir_.string() + "/")) << LogText();
+  // Everything the installer writes stays in the test's own folder (or prefix).
+  ASSERT_TRUE(WaitForLog(" setup path=" + program_.DownloadFolderPrefix(dir_))) << LogText();
   // Input before the first paint (which lays the window out) would find no
   // control under the pointer: wait until the start button is painted. The
   // root under the unpainted window is black. The window fades in over 250 ms.
@@ -589,9 +592,11 @@ int InstallerSession::RequestCount(const std::string& source) const {
 }
 
 std::string InstallerSession::RegistryValue(const std::string& name) const {
-  std::string out = RunAndRead("XDG_CONFIG_HOME=" + Quote((dir_ / "config").string()) + " LUMORA_MACHINE_HIVE=" +
-                               Quote((dir_ / "machine-registry.db").string()) + " " + Quote(LUMORA_REG_TOOL) +
-                               " query 'HKCU\\Software\\zorv\\lumora\\AppInfo' " + Quote(name) + " 2>/dev/null");
+  std::string out = RunAndRead(program_.RegistryQuery(
+      dir_, name,
+      "XDG_CONFIG_HOME=" + Quote((dir_ / "config").string()) + " LUMORA_MACHINE_HIVE=" +
+          Quote((dir_ / "machine-registry.db").string()) + " " + Quote(LUMORA_REG_TOOL) +
+          " query 'HKCU\\Software\\zorv\\lumora\\AppInfo' " + Quote(name) + " 2>/dev/null"));
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }

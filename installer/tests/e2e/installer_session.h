@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/tests/e2e/program_start.h"
 #include "platform/geometry.h"
 #include "ui/core/headless_window.h"
 
@@ -18,7 +19,9 @@
 // density, the local test server (with faults when asked), throw-away XDG
 // folders and registry stores, the stand-in setup run through
 // setup-runner.sh, and the program driven by XTest input at the places its
-// controls have in the embedded skin's layout. What a user and the servers see
+// controls have in the embedded skin's layout. The program and how it starts
+// are the build's choice (program_start.h): the Linux program, or the Windows
+// one under wine with the Windows stand-in setup. What a user and the servers see
 // is read back: the screen, the diagnostics log, the registry store, the
 // files, the reports the test server received and the exit code.
 namespace installer_e2e {
@@ -99,6 +102,8 @@ class InstallerSession : public ::testing::Test {
   // Requests the server answered for a source ("package", "cdn", "offline", ...).
   int RequestCount(const std::string& source) const;
   std::string RegistryValue(const std::string& name) const;
+  // A host path as the program under test sees it (and writes it to the registry).
+  std::string ProgramPath(const std::string& host_path) const { return program_.ProgramPath(host_path); }
   std::string OpenedTargets() const;
 
   std::filesystem::path dir_;
@@ -109,6 +114,7 @@ class InstallerSession : public ::testing::Test {
   std::string product_process_;  // the name the installer knows the running product by
   int dpi_ = 96;
   int scale_ = 100;
+  const ProgramStart program_{LUMORA_INSTALLER, LUMORA_E2E_WINE_RUN};
 
  private:
   void BuildLayout();
