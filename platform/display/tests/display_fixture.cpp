@@ -20,6 +20,13 @@ const Seen* Recorder::Last(uint32_t message) const {
   return nullptr;
 }
 
+const Seen* Recorder::First(uint32_t message, WParam wparam) const {
+  for (const Seen& s : seen) {
+    if (s.message == message && s.wparam == wparam) return &s;
+  }
+  return nullptr;
+}
+
 LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
   auto* r = static_cast<Recorder*>(GetWindowUserData(window));
   if (!r) return DefDisplayProc(window, message, wparam, lparam);

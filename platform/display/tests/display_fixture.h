@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/native_window.h"
@@ -34,6 +35,8 @@ struct Recorder {
 
   size_t Count(uint32_t message) const;
   const Seen* Last(uint32_t message) const;
+  // The first message of the kind with this wparam (a key message's key).
+  const Seen* First(uint32_t message, WParam wparam) const;
   bool Has(uint32_t message) const { return Last(message) != nullptr; }
 };
 
@@ -77,6 +80,10 @@ class DisplayTest : public ::testing::Test {
   // Types the text as key presses; characters without a key of their own are
   // given one for the moment, as an input method's commit would bring them.
   void Type(const std::u16string& text);
+  // Presses (true) and releases keys in one injection, without waiting between
+  // them: the program reads them all before it handles the first, as it does a
+  // fast typist's chord.
+  void KeysAtOnce(const std::vector<std::pair<unsigned long, bool>>& keys);
   // BGRA pixel of the screen at (x, y), read back from the server.
   uint32_t ScreenPixel(int x, int y);
   // Paints the desktop behind all windows in one colour (0xRRGGBB).

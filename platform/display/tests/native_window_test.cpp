@@ -113,6 +113,50 @@ TEST_F(NativeWindowTest, DisabledWindowGetsNoInput) {
   ASSERT_TRUE(PumpUntil([&] { return r->Has(kLButtonUp); }));
 }
 
+TEST_F(NativeWindowTest, KeysArriveWithTheKeysHeldAtTheirOwnEvent) {
+  Recorder* r = nullptr;
+  const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
+  ASSERT_TRUE(Focus(w));
+  struct KeyCase {
+    unsigned long key;
+    unsigned long modifier;
+    WParam vk;
+    char16_t ch;  // 0: types nothing
+  };
+  for (const KeyCase& c : {KeyCase{'a', kKeyShiftL, 'A', u'A'}, KeyCase{'a', kKeyControlL, 'A', 0x01},
+                           KeyCase{kKeyArrowLeft, 0, 0x25, 0}}) {
+    SCOPED_TRACE(c.key);
+    r->seen.clear();
+    if (c.modifier) Key(c.modifier, true);
+    Tap(c.key);
+    if (c.modifier) Key(c.modifier, false);
+    ASSERT_TRUE(PumpUntil([&] { return r->First(kKeyUp, c.vk) != nullptr; }));
+    EXPECT_NE(r->First(kKeyDown, c.vk), nullptr);
+    const Seen* ch = r->Last(kChar);
+    if (c.ch) {
+      ASSERT_NE(ch, nullptr);
+      EXPECT_EQ(ch->wparam, static_cast<WParam>(c.ch));
+    } else {
+      EXPECT_EQ(ch, nullptr);
+    }
+  }
+
+  // A fast chord is read whole before its first key is handled; each key hears
+  // of Control as of its own event.
+  r->seen.clear();
+  KeysAtOnce({{kKeyControlL, true}, {'v', true}, {'v', false}, {kKeyControlL, false}, {kKeyShiftL, true},
+              {kKeyHome, true}, {kKeyHome, false}, {kKeyShiftL, false}});
+  ASSERT_TRUE(PumpUntil([&] { return r->First(kKeyUp, 0x10) != nullptr; }));
+  const auto control_held_at = [&](uint32_t message, WParam vk) {
+    const Seen* s = r->First(message, vk);
+    EXPECT_NE(s, nullptr) << std::hex << message << " " << vk;
+    return s && s->control_held;
+  };
+  EXPECT_TRUE(control_held_at(kKeyDown, 'V'));
+  EXPECT_FALSE(control_held_at(kKeyUp, 0x11));
+  EXPECT_FALSE(control_held_at(kKeyDown, 0x24));
+}
+
 TEST_F(NativeWindowTest, CloseProtocolReachesTheProcedure) {
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);

@@ -10,6 +10,24 @@
 namespace platform {
 namespace {
 
+// Key messages name a modifier by its generic key, not by its side (some
+// systems give the side's key).
+WPARAM GenericKey(WPARAM vk) {
+  switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return vk;
+  }
+}
+
 bool IsMoveOrSizeHit(WPARAM hit) { return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT); }
 
 bool IsInputMessage(UINT message) {
@@ -145,6 +163,9 @@ LRESULT WinDisplay::Translate(WinWindow* w, UINT message, WPARAM wparam, LPARAM 
       // the horizontal one in client coordinates).
       const DWORD position = ::GetMessagePos();
       lparam = MakePointParam(GET_X_LPARAM(position), GET_Y_LPARAM(position));
+    }
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) {
+      wparam = GenericKey(wparam);
     }
     PostInput(target, message, wparam, lparam);
     // A press on the caption or a border moves or sizes the window (the

@@ -166,6 +166,15 @@ void DisplayTest::Key(unsigned long keysym, bool press) {
   RunHostProgram(input_->xdotool, {press ? L"keydown" : L"keyup", Number(keysym, true)});
 }
 
+void DisplayTest::KeysAtOnce(const std::vector<std::pair<unsigned long, bool>>& keys) {
+  std::vector<std::wstring> arguments;
+  for (const auto& [keysym, press] : keys) {
+    arguments.push_back(press ? L"keydown" : L"keyup");
+    arguments.push_back(Number(keysym, true));
+  }
+  RunHostProgram(input_->xdotool, arguments);
+}
+
 void DisplayTest::Type(const std::u16string& text) {
   // The tool gives characters without a key of their own one for the moment.
   RunHostProgram(input_->xdotool, {L"type", L"--delay", L"15", L"--", std::wstring(text.begin(), text.end())});

@@ -140,6 +140,13 @@ void DisplayTest::Key(unsigned long keysym, bool press) {
   XSync(input_->display, False);
 }
 
+void DisplayTest::KeysAtOnce(const std::vector<std::pair<unsigned long, bool>>& keys) {
+  for (const auto& [keysym, press] : keys) {
+    XTestFakeKeyEvent(input_->display, XKeysymToKeycode(input_->display, keysym), press ? True : False, 0);
+  }
+  XSync(input_->display, False);
+}
+
 void DisplayTest::Type(const std::u16string& text) {
   ::Display* d = input_->display;
   // A spare keycode at the top of the range takes the characters no key has.

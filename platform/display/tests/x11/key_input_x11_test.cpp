@@ -27,13 +27,6 @@ void SetNumLock(::Display* input, bool on, const std::function<void(unsigned lon
   if ((lit == True) != on) tap(XK_Num_Lock);
 }
 
-const Seen* FindSeen(const Recorder* r, uint32_t message, WParam wparam) {
-  for (const Seen& s : r->seen) {
-    if (s.message == message && s.wparam == wparam) return &s;
-  }
-  return nullptr;
-}
-
 TEST_F(KeyInputX11Test, KeysArriveAsVirtualKeysAndUtf16Characters) {
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
@@ -83,12 +76,12 @@ TEST_F(KeyInputX11Test, KeysArriveAsVirtualKeysAndUtf16Characters) {
     if (c.modifier) Key(c.modifier, true);
     Tap(c.keysym);
     if (c.modifier) Key(c.modifier, false);
-    ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, c.vk) != nullptr; })) << [&] {
+    ASSERT_TRUE(PumpUntil([&] { return r->First(kKeyUp, c.vk) != nullptr; })) << [&] {
       std::string seen;
       for (const Seen& s : r->seen) seen += std::to_string(s.message) + ":" + std::to_string(s.wparam) + " ";
       return seen;
     }();
-    const Seen* down = FindSeen(r, kKeyDown, c.vk);
+    const Seen* down = r->First(kKeyDown, c.vk);
     ASSERT_NE(down, nullptr);
     // Exactly one key went down besides the modifier: the keypad's digits
     // must not also arrive as navigation keys.
@@ -109,28 +102,19 @@ TEST_F(KeyInputX11Test, KeysArriveAsVirtualKeysAndUtf16Characters) {
   SetNumLock(input_->display, false, [&](unsigned long k) { Tap(k); });
 }
 
-TEST_F(KeyInputX11Test, HeldKeysAreAnsweredAsOfTheMessageBeingHandled) {
-  if (system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+TEST_F(KeyInputX11Test, HeldKeysAreForgottenWhenTheKeyboardWasElsewhere) {
   Recorder* r = nullptr;
   const WindowHandle w = MakeWindow({100, 100, 300, 250}, &r);
   ASSERT_TRUE(Focus(w));
   const auto control_held_at = [&](uint32_t message, WParam vk) {
-    const Seen* s = FindSeen(r, message, vk);
+    const Seen* s = r->First(message, vk);
     EXPECT_NE(s, nullptr) << std::hex << message << " " << vk;
     return s && s->control_held;
   };
 
-  // A fast chord is read from the server whole before its first key is handled.
-  r->seen.clear();
-  ASSERT_EQ(system("xdotool key --delay 0 ctrl+v shift+Home"), 0);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, 0x10) != nullptr; }));
-  EXPECT_TRUE(control_held_at(kKeyDown, 'V'));
-  EXPECT_FALSE(control_held_at(kKeyUp, 0x11));
-  EXPECT_FALSE(control_held_at(kKeyDown, 0x24));
-
   // Control released while another program has the keyboard.
   Key(XK_Control_L, true);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyDown, 0x11) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return r->First(kKeyDown, 0x11) != nullptr; }));
   const ::Window other = XCreateSimpleWindow(input_->display, DefaultRootWindow(input_->display), 420, 100, 100, 100, 0, 0, 0);
   XMapWindow(input_->display, other);
   XSync(input_->display, False);
@@ -147,21 +131,21 @@ TEST_F(KeyInputX11Test, HeldKeysAreAnsweredAsOfTheMessageBeingHandled) {
   XSync(input_->display, False);
   r->seen.clear();
   Tap(XK_a);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, 'A') != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return r->First(kKeyUp, 'A') != nullptr; }));
   EXPECT_FALSE(control_held_at(kKeyDown, 'A'));
   ASSERT_NE(r->Last(kChar), nullptr);
   EXPECT_EQ(r->Last(kChar)->wparam, static_cast<WParam>(u'a'));
 
   // Control released while the window is disabled (a message box is up).
   Key(XK_Control_L, true);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyDown, 0x11) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return r->First(kKeyDown, 0x11) != nullptr; }));
   EnableWindow(w, false);
   Key(XK_Control_L, false);
   PumpFor(50);
   EnableWindow(w, true);
   r->seen.clear();
   Tap(XK_a);
-  ASSERT_TRUE(PumpUntil([&] { return FindSeen(r, kKeyUp, 'A') != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return r->First(kKeyUp, 'A') != nullptr; }));
   EXPECT_FALSE(control_held_at(kKeyDown, 'A'));
 }
 
