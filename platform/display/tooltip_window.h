@@ -9,8 +9,6 @@
 
 namespace platform {
 
-class DialogCanvas;
-
 // The tooltip of a window: a small borderless window that shows one text beside
 // the pointer, above every other window, without taking the focus. Its window is
 // made on first use and destroyed with this object (or with its owner).
@@ -31,20 +29,18 @@ class TooltipWindow {
   void Activate(bool active);
 
   bool visible() const;
-  WindowHandle window() const { return window_; }
+  // Where the tip shows on the screen; empty while it is hidden.
+  Rect ScreenRect() const;
   const std::string& text() const { return text_; }
 
- private:
-  static LResult Procedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam);
-  void Paint();
+  // The system's side of the tip (tooltip_native.h; in the backend's folder).
+  class Native;
 
-  WindowHandle owner_;
-  WindowHandle window_ = 0;
-  std::unique_ptr<DialogCanvas> canvas_;
+ private:
+  std::unique_ptr<Native> native_;
   std::string text_;
   Rect tool_rect_;
   int max_width_ = 0;
-  Size size_;
 };
 
 }  // namespace platform

@@ -149,7 +149,7 @@ void WinDisplay::Forget(WinWindow* w) {
 }
 
 void WinDisplay::Drain() {
-  if (draining_) return;
+  if (draining_ || paused_ > 0) return;
   draining_ = true;
   ReleaseDestroyed();
   MSG msg;

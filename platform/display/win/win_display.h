@@ -35,6 +35,11 @@ class WinDisplay {
 
   // Takes every pending native message and dispatches it.
   void Drain();
+  // While a dialog of the system's runs its own modal loop, that loop takes the
+  // native messages (its keys go through its dialog handling); the queue then
+  // leaves them to it. Nests.
+  void PauseDrain() { ++paused_; }
+  void ResumeDrain() { --paused_; }
 
  private:
   WinDisplay();
@@ -72,6 +77,7 @@ class WinDisplay {
 
   Drag drag_;
   bool draining_ = false;
+  int paused_ = 0;
   bool releasing_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/display/win/ime_placement.h"
 #include "platform/display/win/win_display.h"
 
 // The system's messages for a window, as its procedure gets them. Input goes
@@ -234,8 +235,22 @@ LRESULT WinDisplay::Translate(WinWindow* w, UINT message, WPARAM wparam, LPARAM 
     case WM_CONTEXTMENU:
       PostMessage(h, kContextMenu, HandleOf(reinterpret_cast<HWND>(wparam)), lparam);
       return 0;
-    // Input method (IMM32): the WM_IME_* messages are handed to the input
-    // method's handler here, before the system's default.
+    // The input method (IMM32): a composition's start and end reach the
+    // procedure in order with the keys; the system's default then shows its
+    // composition window, placed at the caret again first. The committed text
+    // comes as characters.
+    case WM_IME_STARTCOMPOSITION: {
+      Rect caret;
+      if (w->input_caret(&caret)) PlaceImeWindows(hwnd, caret);
+      PostInput(w, kImeStartComposition, wparam, lparam);
+      return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    case WM_IME_ENDCOMPOSITION:
+      PostInput(w, kImeEndComposition, wparam, lparam);
+      return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_IME_CHAR:
+      PostInput(w, kChar, wparam, lparam);
+      return 0;
     default:
       return ::DefWindowProcW(hwnd, message, wparam, lparam);
   }

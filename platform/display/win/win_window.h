@@ -44,6 +44,19 @@ class WinWindow {
   // clears its pixels outside it, as not every system cuts a layered window to
   // its region; they come back with the next full update.
   bool SetRegion(HRGN region);
+  // Where text is being typed (client pixels), for the input method's windows;
+  // false when nothing is typed into the window yet.
+  bool input_caret(Rect* caret) const {
+    *caret = input_caret_;
+    return has_input_caret_;
+  }
+  // False when the caret is where it was.
+  bool SetInputCaret(const Rect& caret) {
+    if (has_input_caret_ && caret == input_caret_) return false;
+    input_caret_ = caret;
+    has_input_caret_ = true;
+    return true;
+  }
   // The limits the system would give the window: the work area of its monitor
   // (the whole window is client area, so no frame lies outside it).
   MinMaxInfo DefaultLimits() const;
@@ -70,7 +83,9 @@ class WinWindow {
   uint8_t* bits_ = nullptr;  // top-down BGRA rows of bitmap_size_
   Size bitmap_size_;
   uint8_t alpha_ = 255;
-  std::vector<RECT> region_;  // the region's rectangles, in bands from the top; empty: none
+  std::vector<RECT> region_;
+  Rect input_caret_;
+  bool has_input_caret_ = false;  // the region's rectangles, in bands from the top; empty: none
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/display/modal_wait.h"
 #include "platform/display/native_window.h"
 #include "platform/display/x11/portal_folder_chooser.h"
 
@@ -19,14 +20,6 @@ extern char** environ;
 
 namespace platform {
 namespace {
-
-constexpr char kPollClass[] = "LumoraFolderChooserPoll";
-constexpr uintptr_t kPollTimer = 1;
-
-LResult PollProcedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
-  if (message == kTimer) return 0;  // only wakes the loop below
-  return DefWindowProc(window, message, wparam, lparam);
-}
 
 std::string FindOnPath(const std::string& name) {
   if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
@@ -61,47 +54,6 @@ std::vector<std::string> ChooserCommand(const std::string& title, const std::str
 }
 
 FolderChoice Cancelled() { return {false, {}, "cancelled"}; }
-
-// Modal like the desktop's chooser: the owner takes no input, yet its thread
-// keeps dispatching (painting, tasks) until the chooser ends. A quit message
-// ends the wait and is posted again afterwards.
-class ModalWait {
- public:
-  explicit ModalWait(WindowHandle owner) : owner_(owner), disabled_(owner && IsWindowEnabled(owner)) {
-    if (disabled_) EnableWindow(owner_, false);
-    RegisterWindowClass(kPollClass, &PollProcedure);
-    poll_ = CreateMessageWindow(kPollClass, nullptr);
-    SetTimer(poll_, kPollTimer, 30);
-  }
-  ~ModalWait() {
-    DestroyWindow(poll_);
-    if (disabled_) EnableWindow(owner_, true);
-    if (quit_) PostQuitMessage(quit_code_);
-  }
-  ModalWait(const ModalWait&) = delete;
-  ModalWait& operator=(const ModalWait&) = delete;
-
-  // Dispatches one message (the poll timer comes at least every 30 ms); false
-  // once a quit message arrived.
-  bool Step() {
-    if (quit_) return false;
-    Message m;
-    if (!GetMessage(&m, 0, 0, 0)) {
-      quit_ = true;
-      quit_code_ = static_cast<int>(m.wparam);
-      return false;
-    }
-    DispatchMessage(m);
-    return true;
-  }
-
- private:
-  WindowHandle owner_;
-  bool disabled_;
-  WindowHandle poll_ = 0;
-  bool quit_ = false;
-  int quit_code_ = 0;
-};
 
 // A chooser program (called like zenity): its first output line is the folder.
 FolderChoice RunChooserProgram(const std::vector<std::string>& command, ModalWait& wait) {

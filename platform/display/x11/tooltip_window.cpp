@@ -1,4 +1,4 @@
-#include "platform/display/tooltip_window.h"
+#include "platform/display/tooltip_native.h"
 
 #include <algorithm>
 
@@ -7,37 +7,56 @@
 
 namespace platform {
 
-TooltipWindow::TooltipWindow(WindowHandle owner) : owner_(owner) {}
+namespace {
 
-TooltipWindow::~TooltipWindow() {
-  if (window_ && IsWindow(window_)) DestroyWindow(window_);
-}
-
-void TooltipWindow::UpdateTool(const std::string& text, const Rect& tool_rect) {
-  text_ = text;
-  tool_rect_ = tool_rect;
-  if (visible()) Activate(true);
-}
-
-bool TooltipWindow::visible() const { return window_ && IsWindowVisible(window_); }
-
-void TooltipWindow::Activate(bool active) {
-  if (!active || text_.empty()) {
-    if (window_ && IsWindow(window_)) ShowWindow(window_, kSwHide);
-    return;
+// A popup window of the layer's own, drawn with the dialogs' canvas.
+class XTooltip : public TooltipWindow::Native {
+ public:
+  explicit XTooltip(WindowHandle owner) : owner_(owner) {}
+  ~XTooltip() override {
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
   }
+  XTooltip(const XTooltip&) = delete;
+  XTooltip& operator=(const XTooltip&) = delete;
+
+  void Show(const std::string& text, const Rect& tool_rect, int max_width) override;
+  void Hide() override {
+    if (window_ && IsWindow(window_)) ShowWindow(window_, kSwHide);
+  }
+  bool visible() const override { return window_ && IsWindowVisible(window_); }
+  Rect ScreenRect() const override {
+    Rect rect;
+    if (!visible() || !GetWindowRect(window_, &rect)) return {};
+    return rect;
+  }
+
+ private:
+  static LResult Procedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam);
+  void Paint();
+
+  WindowHandle owner_;
+  WindowHandle window_ = 0;
+  std::unique_ptr<DialogCanvas> canvas_;
+  std::string text_;
+  int max_width_ = 0;
+  Size size_;
+};
+
+void XTooltip::Show(const std::string& text, const Rect& tool_rect, int max_width) {
+  text_ = text;
+  max_width_ = max_width;
   if (!canvas_) canvas_ = std::make_unique<DialogCanvas>(DisplayDpi());
   PangoLayout* layout = canvas_->Layout(text_, max_width_);
-  const Size text = DialogCanvas::TextSize(layout);
+  const Size text_size = DialogCanvas::TextSize(layout);
   g_object_unref(layout);
   const int pad_x = canvas_->Scale(6);
   const int pad_y = canvas_->Scale(3);
-  size_ = {text.cx + 2 * pad_x, text.cy + 2 * pad_y};
+  size_ = {text_size.cx + 2 * pad_x, text_size.cy + 2 * pad_y};
 
   // Below the pointer, clear of its arrow, and kept inside the monitor's work area.
   Point at;
   if (!GetCursorPos(&at)) {
-    at = {tool_rect_.left, tool_rect_.bottom};
+    at = {tool_rect.left, tool_rect.bottom};
     ClientToScreen(owner_, &at);
   }
   Rect work = MonitorFromWindow(owner_).work;
@@ -52,7 +71,7 @@ void TooltipWindow::Activate(bool active) {
     params.owner = owner_;
     params.popup = true;
     params.rect = r;
-    window_ = CreateNativeWindow(&TooltipWindow::Procedure, this, params);
+    window_ = CreateNativeWindow(&XTooltip::Procedure, this, params);
     if (!window_) return;
   } else {
     MoveWindow(window_, r);
@@ -61,8 +80,8 @@ void TooltipWindow::Activate(bool active) {
   InvalidateRect(window_, nullptr);
 }
 
-LResult TooltipWindow::Procedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
-  auto* self = static_cast<TooltipWindow*>(GetWindowUserData(window));
+LResult XTooltip::Procedure(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
+  auto* self = static_cast<XTooltip*>(GetWindowUserData(window));
   if (self && message == kPaint && self->window_ == window) {
     self->Paint();
     ValidateRect(window, nullptr);
@@ -72,7 +91,7 @@ LResult TooltipWindow::Procedure(WindowHandle window, uint32_t message, WParam w
   return DefDisplayProc(window, message, wparam, lparam);
 }
 
-void TooltipWindow::Paint() {
+void XTooltip::Paint() {
   cairo_t* cr = canvas_->Begin(size_);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -86,6 +105,12 @@ void TooltipWindow::Paint() {
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
   canvas_->Present(window_);
+}
+
+}  // namespace
+
+std::unique_ptr<TooltipWindow::Native> TooltipWindow::Native::Create(WindowHandle owner) {
+  return std::make_unique<XTooltip>(owner);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/win/quoted_argument.h"
 #include "platform/win/wide_text.h"
 
 namespace platform::testing {
@@ -17,26 +18,6 @@ namespace {
 constexpr wchar_t kHostBin[] = L"Z:\\usr\\bin\\";
 
 bool HostProgramExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// One argument for a command line that the started program splits back into the
-// same text (quotes, and backslashes before them, escaped).
-std::wstring Quoted(const std::wstring& argument) {
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-    else out.append(backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, L'\\');
-  out.push_back(L'"');
-  return out;
-}
 
 std::wstring Number(unsigned long value, bool hex = false) {
   wchar_t text[32];
@@ -64,10 +45,11 @@ bool RunHostProgram(const std::wstring& program, const std::vector<std::wstring>
   static int serial = 0;
   const std::wstring marker = L"/tmp/lumora-host-" + Number(::GetCurrentProcessId()) + L"-" +
                               Number(static_cast<unsigned long>(++serial));
-  std::wstring command = Quoted(std::wstring(kHostBin) + L"sh") + L" -c " +
-                         Quoted(L"\"$@\"; echo $? > \"$0.part\"; mv \"$0.part\" \"$0\"") + L" " + Quoted(marker) +
-                         L" " + Quoted(HostPath(program));
-  for (const std::wstring& argument : arguments) command += L" " + Quoted(argument);
+  using win::QuotedArgument;
+  std::wstring command = QuotedArgument(std::wstring(kHostBin) + L"sh") + L" -c " +
+                         QuotedArgument(L"\"$@\"; echo $? > \"$0.part\"; mv \"$0.part\" \"$0\"") + L" " +
+                         QuotedArgument(marker) + L" " + QuotedArgument(HostPath(program));
+  for (const std::wstring& argument : arguments) command += L" " + QuotedArgument(argument);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
