@@ -79,7 +79,7 @@ std::string GetClipboardText(int timeout_ms) {
   if (HANDLE memory = ::GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(memory))) {
       // Up to the first NUL, and never past the block, whatever the owner put there.
-      const size_t limit = std::min(::GlobalSize(memory) / sizeof(wchar_t), kMaxChars);
+      const size_t limit = std::min<size_t>(::GlobalSize(memory) / sizeof(wchar_t), kMaxChars);
       size_t length = 0;
       while (length < limit && text[length] != L'\0') ++length;
       wide.assign(text, length);
