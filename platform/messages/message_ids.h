@@ -43,6 +43,7 @@ inline constexpr uint32_t kSysChar = 0x0106;
 inline constexpr uint32_t kKeyLast = 0x0109;
 inline constexpr uint32_t kImeStartComposition = 0x010D;
 inline constexpr uint32_t kImeEndComposition = 0x010E;
+inline constexpr uint32_t kImeComposition = 0x010F;
 inline constexpr uint32_t kTimer = 0x0113;
 inline constexpr uint32_t kMouseMove = 0x0200;
 inline constexpr uint32_t kLButtonDown = 0x0201;

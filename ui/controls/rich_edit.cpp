@@ -304,6 +304,11 @@ void RichEdit::HandleEvent(EventArgs& event) {
       return OnChar(event);
     case EventType::kKeyUp:
       return;
+    case EventType::kImeStartComposition:
+    case EventType::kImeEndComposition:
+      composing_ = event.type == EventType::kImeStartComposition && !IsReadOnly();
+      Repaint();
+      return;
     case EventType::kSetCursor:
       if (window_) {
         window_->SetCursor(vbar_shown_ && vbar_.rect().Contains(event.mouse_point) ? CursorType::kArrow
@@ -462,12 +467,32 @@ void RichEdit::PaintText(IRenderContext* render) {
     caret.Offset(origin.x, origin.y);
     // An input method composes at the caret: its candidates follow it.
     if (window_) window_->SetInputCaret(caret);
-    if (caret_on_) {
+    if (composing_) {
+      PaintComposition(render, caret);
+    } else if (caret_on_) {
       caret.right = caret.left + std::max(1, Res().ScaleValue(1));
       const uint32_t argb = caret_color_.empty() ? 0 : Res().LookupColor(caret_color_);
       render->FillRect(caret, argb ? argb : TextColor());
     }
   }
+}
+
+void RichEdit::PaintComposition(IRenderContext* render, const UiRect& caret) {
+  size_t at = 0;
+  const std::u16string composition = window_ ? window_->GetInputComposition(&at) : std::u16string();
+  if (composition.empty()) return;
+  const uint32_t format = kTextSingleLine | kTextNoClip;
+  const int width = render->MeasureText(composition, font_, format).Width();
+  const UiRect area{caret.left, caret.top, caret.left + width, caret.bottom};
+  // The text behind it is covered, as the composition sits where it will be typed.
+  const uint32_t back = GetBkColor().empty() ? 0xFFFFFFFF : Res().LookupColor(GetBkColor());
+  render->FillRect(area, back ? back : 0xFFFFFFFF);
+  const uint32_t color = TextColor();
+  render->DrawText(area, composition, color, font_, format);
+  const int line = std::max(1, Res().ScaleValue(1));
+  render->FillRect({area.left, area.bottom - line, area.right, area.bottom}, color);
+  const int x = area.left + (at ? render->MeasureText(composition.substr(0, at), font_, format).Width() : 0);
+  render->FillRect({x, area.top, x + line, area.bottom}, color);
 }
 
 void RichEdit::PaintChildren(IRenderContext* render, const UiRect& paint_rect) {

@@ -99,6 +99,9 @@ class RichEdit : public Box {
   const UiRect& TextRect() const { return text_rect_; }
   bool IsVScrollBarShown() const { return vbar_shown_; }
   bool IsCaretShown() const { return caret_on_; }
+  // An input method is composing into the field (between its composition's
+  // start and end); the field shows the composition at its caret.
+  bool IsComposing() const { return composing_; }
   TextEditor& Editor() { return editor_; }
 
  private:
@@ -120,6 +123,9 @@ class RichEdit : public Box {
   UiPoint ToView(UiPoint window_point) const;
   KeyModifiers Modifiers() const;
   uint32_t TextColor() const;
+  // The input method's composition over the text at the caret, underlined,
+  // with its own caret.
+  void PaintComposition(IRenderContext* render, const UiRect& caret);
 
   TextEditor editor_;
   // Alignment, automatic scrolling and the scroll bars only.
@@ -148,6 +154,7 @@ class RichEdit : public Box {
   bool shift_down_ = false;
   bool control_down_ = false;
   bool caret_on_ = false;
+  bool composing_ = false;
   nbase::WeakCallbackFlag caret_timer_;
 };
 

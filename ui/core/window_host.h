@@ -52,6 +52,13 @@ class WindowHost {
   // Where the focused field's caret is, in window pixels: an input method
   // composes there.
   virtual void SetInputCaret(const UiRect& caret) { (void)caret; }
+  // What an input method is composing for the focused field, which shows it at
+  // its caret (*caret: the composition's own caret, UTF-16 units). Empty when
+  // nothing is being composed.
+  virtual std::u16string GetInputComposition(size_t* caret) const {
+    *caret = 0;
+    return {};
+  }
 
   // Builds an event for `control` (sender) with the last mouse position and
   // the current time and delivers it.

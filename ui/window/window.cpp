@@ -90,6 +90,13 @@ WindowHandle Window::Create(WindowHandle parent, std::u16string_view title, uint
 
 void Window::SetInputCaret(const UiRect& caret) { platform::SetInputCaret(hwnd_, caret); }
 
+std::u16string Window::GetInputComposition(size_t* caret) const {
+  platform::InputComposition composition;
+  platform::GetInputComposition(hwnd_, &composition);
+  *caret = composition.caret;
+  return std::move(composition.text);
+}
+
 LResult Window::WindowProc(WindowHandle window, uint32_t message, WParam wparam, LParam lparam) {
   auto* self = static_cast<Window*>(platform::GetWindowUserData(window));
   if (message == platform::kNcCreate && self) {

@@ -172,6 +172,7 @@ class Window : public WindowHost, public virtual nbase::SupportWeakCallback {
   void SetInitSize(int cx, int cy) override;
   void SetHeightPercent(double fraction) override;
   void SetInputCaret(const UiRect& caret) override;
+  std::u16string GetInputComposition(size_t* caret) const override;
   void SetSizeBox(const UiRect& rect) override { size_box_ = rect; }
   void SetCaptionRect(const UiRect& rect) override { caption_ = rect; }
   void SetRoundCorner(int cx, int cy) override { round_corner_ = {cx, cy}; }

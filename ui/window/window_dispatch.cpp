@@ -16,6 +16,7 @@ UiPoint PointOf(LParam lparam) { return {platform::PointParamX(lparam), platform
 bool IsUserInput(uint32_t message) {
   return (message >= platform::kKeyDown && message <= platform::kKeyLast) ||
          message == platform::kImeStartComposition || message == platform::kImeEndComposition ||
+         message == platform::kImeComposition ||
          (message >= platform::kMouseMove && message <= platform::kMouseLast) ||
          message == platform::kMouseHover || message == platform::kContextMenu;
 }
@@ -122,6 +123,10 @@ bool Window::Dispatch(uint32_t message, WParam wparam, LParam lparam, LResult* r
       return false;
     case platform::kImeEndComposition:
       if (focus_) Send(focus_, EventType::kImeEndComposition, {}, wparam, lparam);
+      return false;
+    case platform::kImeComposition:
+      // The focused field draws the composition: it asks for it when painting.
+      if (focus_) focus_->Repaint();
       return false;
     case platform::kMouseMove:
       OnMouseMoveMessage(PointOf(lparam));

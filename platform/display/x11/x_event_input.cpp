@@ -213,9 +213,10 @@ std::string XEventSource::TypedText(XWindow* w, XKeyEvent& ev) {
   std::string utf8;
   char buffer[64];
   KeySym typed = NoSymbol;
-  // The first key press of a window opens its input context; that key itself is
-  // looked up directly, the following ones go through the input method's filter.
-  if (XIC ic = w->EnsureInputContext()) {
+  // A key typed before the window has an input context opens it; that key
+  // itself is looked up directly, the following ones go through the input
+  // method's filter.
+  if (XIC ic = OpenInputContext(w)) {
     Status status = 0;
     int n = Xutf8LookupString(ic, &ev, buffer, sizeof buffer, &typed, &status);
     if (status == XBufferOverflow) {
@@ -295,12 +296,18 @@ void XEventSource::ChangeFocus(WindowHandle to) {
     SendMessage(old, kKillFocus, to, 0);
   }
   if (XWindow* n = Find(to)) {
-    // The input context is there before the first key, so an input method's
-    // own keys (the one that turns it on) reach it.
-    if (XIC ic = n->EnsureInputContext()) XSetICFocus(ic);
+    // The context itself is made when a field shows its caret or a key comes.
+    if (XIC ic = n->input_context()) XSetICFocus(ic);
     SendMessage(to, kActivate, 1, static_cast<LParam>(old));
     SendMessage(to, kSetFocus, old, 0);
   }
+}
+
+XIC XEventSource::OpenInputContext(XWindow* w) {
+  if (XIC ic = w->input_context()) return ic;
+  XIC ic = w->EnsureInputContext();
+  if (ic && focus_ == w->handle()) XSetICFocus(ic);
+  return ic;
 }
 
 WindowHandle XEventSource::SetFocus(XWindow* w) {

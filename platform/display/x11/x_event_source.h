@@ -48,6 +48,9 @@ class XEventSource {
   bool TrackMouse(XWindow* w, bool hover, bool leave, uint32_t hover_ms);
   bool CancelTracking(XWindow* w);
   bool Enable(XWindow* w, bool enable);
+  // Makes the window's input context (once) and gives it the focus when the
+  // window has it; null without an input method.
+  XIC OpenInputContext(XWindow* w);
 
   // Moves every pending X event into the queue and flushes requests.
   void Drain();

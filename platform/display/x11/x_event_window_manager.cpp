@@ -29,6 +29,7 @@ void XEventSource::HandleConfigure(XWindow* w) {
     XFlush(connection_->display());
   }
   w->set_rect(r);
+  w->FollowMoveWithInputSpot();
   if (r.left != old.left || r.top != old.top) {
     PostMessage(w->handle(), kMove, 0, MakePointParam(r.left, r.top));
   }

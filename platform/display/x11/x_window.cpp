@@ -108,67 +108,29 @@ void XWindow::SetSizing(bool resizable, bool maximizable) {
   SetSizeHints(nullptr);
 }
 
-namespace {
-
-// The spot (and a font set, which some input methods need to draw there) as
-// preedit attributes; free with XFree.
-XVaNestedList SpotAttributes(XConnection* connection, Point spot) {
-  XPoint point{static_cast<short>(spot.x), static_cast<short>(spot.y)};
-  if (XFontSet fonts = connection->InputFontSet()) {
-    return XVaCreateNestedList(0, XNSpotLocation, &point, XNFontSet, fonts, nullptr);
-  }
-  return XVaCreateNestedList(0, XNSpotLocation, &point, nullptr);
-}
-
-bool OffersOverTheSpot(XIM im) {
-  XIMStyles* styles = nullptr;
-  if (XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) != nullptr || !styles) return false;
-  bool offered = false;
-  for (unsigned short i = 0; i < styles->count_styles; ++i) {
-    offered = offered || styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing);
-  }
-  XFree(styles);
-  return offered;
-}
-
-}  // namespace
-
 XIC XWindow::EnsureInputContext() {
-  if (input_context_tried_) return input_context_;
+  if (input_context_tried_) return input_context();
   input_context_tried_ = true;
-  XIM im = connection_->InputMethod();
-  if (!im) return nullptr;
-  if (OffersOverTheSpot(im)) {
-    XVaNestedList preedit = SpotAttributes(connection_, spot_);
-    input_context_ = XCreateIC(im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, xid_,
-                               XNFocusWindow, xid_, XNPreeditAttributes, preedit, nullptr);
-    XFree(preedit);
-    over_the_spot_ = input_context_ != nullptr;
-  }
-  if (!input_context_) {
-    input_context_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_,
-                               XNFocusWindow, xid_, nullptr);
-  }
-  if (input_context_) {
-    long im_mask = 0;
-    XGetICValues(input_context_, XNFilterEvents, &im_mask, nullptr);
-    XSelectInput(display_, xid_, kEventMask | im_mask);
-  }
-  return input_context_;
+  input_context_ = XInputContext::Create(connection_, xid_, handle_, spot_);
+  if (input_context_) XSelectInput(display_, xid_, kEventMask | input_context_->filter_events());
+  return input_context();
 }
 
 void XWindow::SetInputSpot(Point spot) {
-  if (spot.x == spot_.x && spot.y == spot_.y) return;
   spot_ = spot;
-  if (!input_context_ || !over_the_spot_) return;
-  XVaNestedList preedit = SpotAttributes(connection_, spot_);
-  XSetICValues(input_context_, XNPreeditAttributes, preedit, nullptr);
-  XFree(preedit);
+  spot_origin_ = {rect_.left, rect_.top};
+  if (input_context_) input_context_->SetSpot(spot, false);
+}
+
+void XWindow::FollowMoveWithInputSpot() {
+  if (!input_context_ || (spot_origin_.x == rect_.left && spot_origin_.y == rect_.top)) return;
+  spot_origin_ = {rect_.left, rect_.top};
+  input_context_->SetSpot(spot_, true);
 }
 
 XWindow::~XWindow() {
   ReleaseImage();
-  if (input_context_) XDestroyIC(input_context_);
+  input_context_.reset();
   if (gc_) XFreeGC(display_, gc_);
   if (xid_) XDestroyWindow(display_, xid_);
   XFlush(display_);
@@ -189,6 +151,9 @@ void XWindow::MoveResize(const Rect& rect) {
   if (!resizable_) SetSizeHints(nullptr);
   XMoveResizeWindow(display_, xid_, rect.left, rect.top, static_cast<unsigned>(std::max(1, rect.Width())),
                     static_cast<unsigned>(std::max(1, rect.Height())));
+  // Sent after the move, so the input method sees the window at its new place
+  // (a window manager's later placement comes back as a configure event).
+  FollowMoveWithInputSpot();
 }
 
 void XWindow::SetSizeHints(const MinMaxInfo* limits) {
@@ -371,6 +336,7 @@ void XWindow::ReleaseImage() {
 
 bool XWindow::Put(const uint8_t* pixels, int stride, Size size, const Rect& rect, uint8_t alpha) {
   if (!pixels || size.cx <= 0 || size.cy <= 0) return false;
+  shown_pixels_ = true;
   const Rect r = rect.Intersect({0, 0, size.cx, size.cy});
   // Constant alpha only means something where a compositor blends the window.
   const bool scale = alpha != 0xFF && layered_ && connection_->HasCompositor();

@@ -4,11 +4,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/display/native_window.h"
 #include "platform/display/x11/x_connection.h"
+#include "platform/display/x11/x_input_context.h"
 
 // The X side of one top-level window: the X window and its input context, its
 // geometry and show state as the layer last set or saw them, the window region,
@@ -30,13 +32,18 @@ class XWindow {
   bool layered() const { return layered_; }
   bool popup() const { return popup_; }
   bool double_clicks() const { return double_clicks_; }
-  XIC input_context() const { return input_context_; }
-  // Made on the window's first key press or focus; null without an input method.
-  // Over the spot when the input method offers it (it draws the composition at
-  // the spot), else at the root.
+  XIC input_context() const { return input_context_ ? input_context_->ic() : nullptr; }
+  const XInputContext* input_context_object() const { return input_context_.get(); }
+  // Made when first needed (a text field's caret in the focused window, or a
+  // key press); null without an input method.
   XIC EnsureInputContext();
   // The caret's foot in client pixels, where an input method composes.
   void SetInputSpot(Point spot);
+  // The input method turns the spot into screen pixels when it gets it: once
+  // the window has moved, it is sent again.
+  void FollowMoveWithInputSpot();
+  // Whether pixels have reached the screen since the window was made.
+  bool has_shown_pixels() const { return shown_pixels_; }
 
   const Rect& rect() const { return rect_; }
   void set_rect(const Rect& rect) { rect_ = rect; }
@@ -115,10 +122,11 @@ class XWindow {
   bool layered_;
   bool popup_;
   bool double_clicks_;
-  XIC input_context_ = nullptr;
+  std::unique_ptr<XInputContext> input_context_;
   bool input_context_tried_ = false;
-  bool over_the_spot_ = false;
   Point spot_;
+  Point spot_origin_;  // the window's place when the spot was last sent
+  bool shown_pixels_ = false;
   GC gc_ = nullptr;
   Rect rect_;
   Rect normal_rect_;

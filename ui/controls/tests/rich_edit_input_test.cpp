@@ -316,17 +316,25 @@ TEST_F(RichEditInputTest, FastChordsKeepTheirModifiers) {
       << Field("feedback")->GetTextUtf8();
 }
 
-// A Chinese input method on the test's X server (fcitx over XIM): the window
-// gives it an over-the-spot input context, the composition and its candidates
-// show while the user types pinyin, and the chosen words arrive in the field.
-TEST_F(RichEditInputTest, InputMethodComposesAndCommitsIntoTheField) {
+// A Chinese input method on the test's X server (fcitx over XIM), which offers
+// the window either style of composing at the caret. Both ways its candidates
+// open below the field's caret and follow it when the window moves, and the
+// chosen words arrive in the field. On the spot the field itself shows the
+// composition, between composition events 48 and 49; over the spot the input
+// method draws it there and the field sees no composition.
+class InputMethodTest : public RichEditInputTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InputMethodTest, ComposesAtTheCaretAndCommitsIntoTheField) {
+  const bool on_the_spot = GetParam();
   if (system("command -v fcitx > /dev/null 2>&1") != 0) GTEST_SKIP() << "fcitx (an XIM server) is not installed";
   ::Display* d = input_->display;
   const std::filesystem::path home = root_ / "home";
-  std::filesystem::create_directories(home / ".config" / "fcitx");
+  std::filesystem::create_directories(home / ".config" / "fcitx" / "conf");
   // Pinyin on, the way a Chinese desktop has it.
   std::ofstream(home / ".config" / "fcitx" / "profile")
       << "[Profile]\nIMName=pinyin\nEnabledIMList=fcitx-keyboard-us:True,pinyin:True\n";
+  std::ofstream(home / ".config" / "fcitx" / "conf" / "fcitx-xim.config")
+      << "[Xim]\nUseOnTheSpotStyle=" << (on_the_spot ? "True" : "False") << "\n";
   const std::string start = "HOME='" + home.string() + "' fcitx -r -D > '" + (root_ / "im.log").string() +
                             "' 2>&1 & echo $!";
   FILE* launched = popen(start.c_str(), "r");
@@ -341,7 +349,9 @@ TEST_F(RichEditInputTest, InputMethodComposesAndCommitsIntoTheField) {
     ~Stop() {
       first();
       kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
+      // Started by the shell, so not this process's child: gone when it no longer
+      // answers, which the next test's start waits for.
+      for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i) usleep(50 * 1000);
     }
   } stop{pid, [this] {
     if (platform::IsWindow(handle_)) platform::DestroyWindow(handle_);
@@ -361,7 +371,8 @@ TEST_F(RichEditInputTest, InputMethodComposesAndCommitsIntoTheField) {
       for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == XInternAtom(d, "@server=fcitx", False);
     }
     if (data) XFree(data);
-    return found;
+    // The list outlives a server that was stopped: the live one owns its name.
+    return found && XGetSelectionOwner(d, XInternAtom(d, "@server=fcitx", False)) != 0;
   };
   ASSERT_TRUE(PumpUntil(im_ready, 10000)) << "fcitx did not start";
 
@@ -389,22 +400,59 @@ TEST_F(RichEditInputTest, InputMethodComposesAndCommitsIntoTheField) {
     if (children) XFree(children);
     return found;
   };
+  // Typing starts at the top left of the empty field: the caret's foot on screen.
+  RichEdit* field = Field("feedback");
+  auto caret_foot = [&] {
+    const UiRect w = window_->GetWindowRect();
+    const UiRect t = field->TextRect();
+    return platform::Point{w.left + t.left, w.top + t.top + field->Editor().Layout().LineHeight()};
+  };
+  auto near_caret = [&](const platform::Rect& candidates) {
+    const platform::Point foot = caret_foot();
+    return std::abs(candidates.left - foot.x) <= 24 && candidates.top >= foot.y - 4 && candidates.top <= foot.y + 24;
+  };
   Chord(XK_Control_L, XK_space);  // turns the input method on
   for (KeySym key : {XK_n, XK_i, XK_h, XK_a, XK_o}) Press(key);
-  ASSERT_TRUE(PumpUntil([&] { return !im_window().IsEmpty(); }, 5000)) << "no composition window";
-  RichEdit* field = Field("feedback");
-  const UiRect w = window_->GetWindowRect();
+  ASSERT_TRUE(PumpUntil([&] { return !im_window().IsEmpty(); }, 5000)) << "no candidate window";
+  EXPECT_TRUE(PumpUntil([&] { return near_caret(im_window()); }, 2000))
+      << "candidates at " << im_window().left << "," << im_window().top << ", caret foot at " << caret_foot().x << ","
+      << caret_foot().y;
+  size_t at = 0;
+  EXPECT_EQ(PumpUntil([&] { return !window_->GetInputComposition(&at).empty(); }, on_the_spot ? 2000 : 200),
+            on_the_spot);
+  EXPECT_EQ(window_->Count(static_cast<int>(EventType::kImeStartComposition), "feedback"), on_the_spot ? 1 : 0);
+  EXPECT_EQ(field->IsComposing(), on_the_spot);
+  EXPECT_TRUE(field->GetTextUtf8().empty()) << "the composition is shown, not typed";
   PumpFor(200);
-  Screenshot({w.left, w.top, 1280, std::min(w.bottom + 100, 1024)},
-             "input-method-composing.png");
+  const UiRect w = window_->GetWindowRect();
+  if (on_the_spot) {
+    Screenshot({w.left, w.top, std::min(w.right + 200, 1280), std::min(w.bottom + 40, 1024)},
+               "input-method-composing.png");
+  }
+
+  // The window moves while composing: the candidates go with it.
+  platform::MoveWindow(handle_, {w.left + 90, w.top + 60, w.right + 90, w.bottom + 60});
+  EXPECT_TRUE(PumpUntil([&] { return window_->GetWindowRect().left == w.left + 90 && near_caret(im_window()); }, 3000))
+      << "candidates at " << im_window().left << "," << im_window().top << ", caret foot at " << caret_foot().x << ","
+      << caret_foot().y;
+
   Press(XK_space);  // the first candidate
   ASSERT_TRUE(PumpUntil([&] { return !field->GetTextUtf8().empty(); }, 3000));
   const std::string committed = field->GetTextUtf8();
   EXPECT_GT(committed.size(), 3u) << committed;
   EXPECT_GE(static_cast<unsigned char>(committed[0]), 0xE0u) << committed;  // CJK, not pinyin letters
-
+  // fcitx sometimes ends the composition only with its next exchange with the
+  // window: here a key it does not take.
   Press(XK_Escape);
+  EXPECT_TRUE(PumpUntil([&] { return !field->IsComposing(); }, 2000));
+  EXPECT_EQ(window_->Count(static_cast<int>(EventType::kImeEndComposition), "feedback"), on_the_spot ? 1 : 0);
+  EXPECT_TRUE(window_->GetInputComposition(&at).empty());
+  EXPECT_EQ(field->GetTextUtf8(), committed);
 }
+INSTANTIATE_TEST_SUITE_P(Styles, InputMethodTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& style) {
+                           return style.param ? "OnTheSpot" : "OverTheSpot";
+                         });
 
 }  // namespace
 }  // namespace ui
