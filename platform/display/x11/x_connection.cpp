@@ -90,8 +90,22 @@ XIM XConnection::InputMethod() {
   if (!input_method_tried_) {
     input_method_tried_ = true;
     input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    if (input_method_) {
+      XIMCallback gone;
+      gone.client_data = reinterpret_cast<XPointer>(this);
+      gone.callback = &XConnection::OnInputMethodGone;
+      XSetIMValues(input_method_, XNDestroyCallback, &gone, nullptr);
+    }
   }
   return input_method_;
+}
+
+void XConnection::OnInputMethodGone(XIM, XPointer self, XPointer) {
+  // Xlib has freed the input method and its contexts: nothing may use them.
+  auto* connection = reinterpret_cast<XConnection*>(self);
+  connection->input_method_ = nullptr;
+  connection->input_method_tried_ = false;
+  if (connection->event_source_) connection->event_source_->DropInputContexts();
 }
 
 XFontSet XConnection::InputFontSet() {

@@ -55,6 +55,8 @@ class XConnection {
   bool has_shm() const { return has_shm_; }
   // Opened on first use: loading the locale's input tables takes tens of
   // milliseconds, which start-up should not wait for. Null when none opens.
+  // When the input method's server ends, its contexts are dropped and the
+  // next call tries to open one again.
   XIM InputMethod();
   // A font set for input methods that draw the composition themselves; null
   // when the server has no fonts for it.
@@ -87,6 +89,7 @@ class XConnection {
  private:
   std::unique_ptr<XEventSource> event_source_;
   explicit XConnection(::Display* display);
+  static void OnInputMethodGone(XIM im, XPointer self, XPointer data);
 
   ::Display* display_ = nullptr;
   int screen_ = 0;

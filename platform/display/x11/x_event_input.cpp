@@ -310,6 +310,10 @@ XIC XEventSource::OpenInputContext(XWindow* w) {
   return ic;
 }
 
+void XEventSource::DropInputContexts() {
+  for (auto& [handle, w] : windows_) w->DropInputContext();
+}
+
 WindowHandle XEventSource::SetFocus(XWindow* w) {
   const WindowHandle old = focus_;
   if (!w) {

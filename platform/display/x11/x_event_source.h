@@ -51,6 +51,8 @@ class XEventSource {
   // Makes the window's input context (once) and gives it the focus when the
   // window has it; null without an input method.
   XIC OpenInputContext(XWindow* w);
+  // The input method has gone: every window drops its context.
+  void DropInputContexts();
 
   // Moves every pending X event into the queue and flushes requests.
   void Drain();

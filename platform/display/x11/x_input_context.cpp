@@ -114,16 +114,21 @@ XInputContext::~XInputContext() {
   if (ic_) XDestroyIC(ic_);
 }
 
+void XInputContext::Abandon() {
+  ic_ = nullptr;
+  OnDone(nullptr, reinterpret_cast<XPointer>(this), nullptr);
+}
+
 long XInputContext::filter_events() const {
   long mask = 0;
-  XGetICValues(ic_, XNFilterEvents, &mask, nullptr);
+  if (ic_) XGetICValues(ic_, XNFilterEvents, &mask, nullptr);
   return mask;
 }
 
 void XInputContext::SetSpot(Point spot, bool force) {
   if (!force && spot.x == spot_.x && spot.y == spot_.y) return;
   spot_ = spot;
-  if (style_ == Style::kRoot) return;
+  if (style_ == Style::kRoot || !ic_) return;
   XPoint point{static_cast<short>(spot.x), static_cast<short>(spot.y)};
   XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &point, nullptr);
   XSetICValues(ic_, XNPreeditAttributes, preedit, nullptr);

@@ -39,6 +39,9 @@ class XInputContext {
   // moved window sends the same spot again (`force`).
   void SetSpot(Point spot, bool force);
   const InputComposition& composition() const { return composition_; }
+  // The input method has gone (its server ended): the context is no longer
+  // used nor destroyed, and a composition in progress ends.
+  void Abandon();
 
  private:
   XInputContext(XConnection* connection, WindowHandle window) : connection_(connection), window_(window) {}

@@ -116,6 +116,12 @@ XIC XWindow::EnsureInputContext() {
   return input_context();
 }
 
+void XWindow::DropInputContext() {
+  if (input_context_) input_context_->Abandon();
+  input_context_.reset();
+  input_context_tried_ = false;
+}
+
 void XWindow::SetInputSpot(Point spot) {
   spot_ = spot;
   spot_origin_ = {rect_.left, rect_.top};

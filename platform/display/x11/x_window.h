@@ -37,6 +37,9 @@ class XWindow {
   // Made when first needed (a text field's caret in the focused window, or a
   // key press); null without an input method.
   XIC EnsureInputContext();
+  // The input method has gone: the context is dropped unused, and made again
+  // when next needed.
+  void DropInputContext();
   // The caret's foot in client pixels, where an input method composes.
   void SetInputSpot(Point spot);
   // The input method turns the spot into screen pixels when it gets it: once

@@ -448,6 +448,14 @@ TEST_P(InputMethodTest, ComposesAtTheCaretAndCommitsIntoTheField) {
   EXPECT_EQ(window_->Count(static_cast<int>(EventType::kImeEndComposition), "feedback"), on_the_spot ? 1 : 0);
   EXPECT_TRUE(window_->GetInputComposition(&at).empty());
   EXPECT_EQ(field->GetTextUtf8(), committed);
+
+  // The input method ends while the window has a context: the window lives on
+  // and keys type through the keyboard map.
+  kill(pid, SIGKILL);
+  for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i) PumpFor(20);
+  PumpFor(300);
+  Press(XK_a);
+  EXPECT_TRUE(PumpUntil([&] { return field->GetTextUtf8() == committed + "a"; }, 3000)) << field->GetTextUtf8();
 }
 INSTANTIATE_TEST_SUITE_P(Styles, InputMethodTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& style) {
