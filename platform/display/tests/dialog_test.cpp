@@ -161,5 +161,18 @@ TEST_F(DialogTest, ClipboardGivesBackTheTextSet) {
   }
 }
 
+TEST_F(DialogTest, ClipboardIsSharedWithOtherPrograms) {
+  // A window of the program, as when the user copies from one of its fields.
+  Recorder* r = nullptr;
+  MakeWindow({100, 100, 300, 200}, &r);
+  const std::string ours = "安装路径 C:\\Program Files\\Verimo";
+  ASSERT_TRUE(SetClipboardText(ours));
+  EXPECT_EQ(OtherProgramPastes(), ours);
+  const std::string theirs = "另一个程序 copied this";
+  OtherProgramCopies(theirs);
+  EXPECT_TRUE(PumpUntil([&] { return GetClipboardText(200) == theirs; })) << GetClipboardText(200);
+  SetClipboardText("");  // the other program, having lost the clipboard, ends
+}
+
 }  // namespace
 }  // namespace platform::testing

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "platform/display/tests/display_fixture.h"
 
@@ -20,8 +21,8 @@ struct Driver {
 
 class DialogTest : public DisplayTest {
  public:
-  // The message box this thread shows now, as the backend knows it
-  // (tests/<backend>/message_box_probe_<backend>.cpp): on the screen; its
+  // The backend's half (tests/<backend>/dialog_test_<backend>.cpp).
+  // The message box this thread shows now, as the backend knows it: on the screen; its
   // place and that of a button (kIdOk...), in screen pixels; closed as the
   // window's close box would.
   bool BoxOnScreen();
@@ -30,6 +31,11 @@ class DialogTest : public DisplayTest {
   void CloseBox();
   // No message box left on this thread.
   bool NoBox();
+  // Another program of the display (the X tools) takes the clipboard with the
+  // text, or reads the clipboard's text; this thread's messages are
+  // dispatched meanwhile, so an owner of ours can answer.
+  void OtherProgramCopies(const std::string& text);
+  std::string OtherProgramPastes();
 
  protected:
   void SetUp() override;
