@@ -7,9 +7,10 @@
 #include "platform/display/win/ime_placement.h"
 #include "platform/display/win/win_display.h"
 
-// The input method through IMM32. Its windows are placed in client pixels, so
-// they go with the window when it moves; the caret is placed again whenever a
-// composition starts, as input methods may reset it between compositions.
+// The input method through IMM32. The system's input method shows the
+// composition in a window of its own, placed in client pixels, so it goes with
+// the window when it moves; the caret is placed again whenever a composition
+// starts, as input methods may reset it between compositions.
 namespace platform {
 
 void PlaceImeWindows(HWND hwnd, const Rect& caret) {
@@ -32,6 +33,13 @@ bool SetInputCaret(WindowHandle window, const Rect& caret) {
   WinWindow* w = WinDisplay::ForCurrentThread()->Find(window);
   if (!w) return false;
   if (w->SetInputCaret(caret)) PlaceImeWindows(w->hwnd(), caret);
+  return true;
+}
+
+bool GetInputComposition(WindowHandle window, InputComposition* composition) {
+  if (!composition || !WinDisplay::ForCurrentThread()->Find(window)) return false;
+  // The composition shows in the input method's own window: none for the field to draw.
+  *composition = {};
   return true;
 }
 

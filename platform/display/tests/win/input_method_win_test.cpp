@@ -65,6 +65,11 @@ TEST_F(InputMethodTest, CompositionMessagesAndCommittedTextReachTheProcedure) {
   EXPECT_EQ(order, (std::vector<uint32_t>{kImeStartComposition, kChar, kImeEndComposition}));
   ASSERT_TRUE(r->Has(kChar));
   EXPECT_EQ(r->Last(kChar)->wparam, 0x4E2Du);
+  // The input method's own window shows the composition: nothing for the field to draw.
+  InputComposition composition{u"left over", 3};
+  EXPECT_TRUE(GetInputComposition(w, &composition));
+  EXPECT_TRUE(composition.text.empty());
+  EXPECT_FALSE(GetInputComposition(0, &composition));
 }
 
 }  // namespace
