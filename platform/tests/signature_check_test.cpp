@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/test_support.h"
+#include "test_support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -53,7 +53,7 @@ class SignatureCheckTest : public ::testing::Test {
     EXPECT_FALSE(check.detail.empty());
     return check.verdict;
   }
-  test::TempDir dir_;
+  test_support::TempDir dir_;
   const std::string publisher_ = TestCertificate("test-publisher-cert.pem");
 };
 
@@ -124,7 +124,7 @@ TEST_F(SignatureCheckTest, ChangedLayoutOrSignature) {
 }
 
 // Without a usable pinned certificate nothing is trusted, and a file that is
-// not there, or is reached through a link, is not read.
+// not there is not read.
 TEST_F(SignatureCheckTest, PinAndFileProblems) {
   const Bytes signed_setup = Fixture("signed");
   EXPECT_EQ(Check(signed_setup, ""), SignatureVerdict::kNoPublisher);
@@ -137,8 +137,15 @@ TEST_F(SignatureCheckTest, PinAndFileProblems) {
 
   EXPECT_EQ(CheckProgramSignature((dir_.path() / "missing.exe").string(), publisher_).verdict,
             SignatureVerdict::kUnreadable);
-  WriteBytes(dir_.path() / "real.exe", signed_setup);
-  fs::create_symlink(dir_.path() / "real.exe", dir_.path() / "link.exe");
+}
+
+// A setup reached through a link is not read: the link may be swapped between
+// the check and the start.
+TEST_F(SignatureCheckTest, LinkIsNotFollowed) {
+  WriteBytes(dir_.path() / "real.exe", Fixture("signed"));
+  std::error_code error;
+  fs::create_symlink(dir_.path() / "real.exe", dir_.path() / "link.exe", error);
+  if (error) GTEST_SKIP() << "no link can be made here: " << error.message();
   EXPECT_EQ(CheckProgramSignature((dir_.path() / "link.exe").string(), publisher_).verdict,
             SignatureVerdict::kUnreadable);
 }

@@ -50,10 +50,11 @@ int CodeOf(DWORD error) {
   }
 }
 
-// The headers libcurl sends with a POST of a body unless the caller sets them;
-// the report server has always seen them, so this backend sends them too (WinHTTP
-// adds Host and Content-Length itself).
-std::wstring HeaderBlock(const std::vector<std::string>& lines) {
+// The header lines as libcurl sends a POST of a body: Host and Accept first, the
+// caller's lines, then Content-Length and Content-Type unless the caller set
+// them. The report server has always seen them in this order, so this backend
+// sends them the same way (WinHTTP adds none of its own when they are there).
+std::wstring HeaderBlock(const std::wstring& host, const std::vector<std::string>& lines, size_t body_size) {
   auto has = [&](std::string_view name) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.size() > name.size() && line[name.size()] == ':' &&
@@ -62,13 +63,15 @@ std::wstring HeaderBlock(const std::vector<std::string>& lines) {
     });
   };
   std::wstring block;
+  if (!has("Host")) block += L"Host: " + host + L"\r\n";
   if (!has("Accept")) block += L"Accept: */*\r\n";
-  if (!has("Content-Type")) block += L"Content-Type: application/x-www-form-urlencoded\r\n";
   for (const std::string& line : lines) {
     // A header line never carries a line break of its own into the request.
     if (line.find_first_of("\r\n") != std::string::npos) continue;
     block += win::Wide(line) + L"\r\n";
   }
+  if (!has("Content-Length")) block += L"Content-Length: " + std::to_wstring(body_size) + L"\r\n";
+  if (!has("Content-Type")) block += L"Content-Type: application/x-www-form-urlencoded\r\n";
   return block;
 }
 
@@ -121,8 +124,15 @@ HttpPostResult HttpPostConnection::Post(const HttpPostRequest& request) {
     result.code = CodeOf(GetLastError());
     return result;
   }
-  const std::wstring headers = HeaderBlock(request.header_lines);
-  if (!WinHttpSendRequest(http.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+  // Added before sending, so they come before anything WinHTTP adds when it sends.
+  // The port is named only when it is not the scheme's own, as libcurl does.
+  const bool default_port = parts.nPort == (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT
+                                                                                   : INTERNET_DEFAULT_HTTP_PORT);
+  const std::wstring host_line = default_port ? host : host + L":" + std::to_wstring(parts.nPort);
+  const std::wstring headers = HeaderBlock(host_line, request.header_lines, request.body.size());
+  if (!WinHttpAddRequestHeaders(http.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                                WINHTTP_ADDREQ_FLAG_ADD) ||
+      !WinHttpSendRequest(http.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                           const_cast<char*>(request.body.data()), static_cast<DWORD>(request.body.size()),
                           static_cast<DWORD>(request.body.size()), 0) ||
       !WinHttpReceiveResponse(http.get(), nullptr)) {
