@@ -8,6 +8,7 @@
 
 #include "platform/system_error_text.h"
 #include "platform/system_messages.h"
+#include "platform/win/process_owner.h"
 #include "platform/win/wide_text.h"
 
 namespace platform {
@@ -152,8 +153,10 @@ std::vector<int> FindProcessesByName(std::string_view name) {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-    // The system's file names ignore letter case.
-    if (CompareStringOrdinal(entry.szExeFile, -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL) {
+    // The system's file names ignore letter case; other users' processes are not counted.
+    if (CompareStringOrdinal(entry.szExeFile, -1, wanted.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+    Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    if (process.get() != nullptr && win::RunsAsCurrentUser(process.get())) {
       pids.push_back(static_cast<int>(entry.th32ProcessID));
     }
   }
@@ -162,8 +165,11 @@ std::vector<int> FindProcessesByName(std::string_view name) {
 
 bool TerminateProcessById(int pid) {
   if (pid <= 0) return false;
-  Handle process(OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid)));
-  return process.get() != nullptr && TerminateProcess(process.get(), 1) != 0;
+  Handle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                             static_cast<DWORD>(pid)));
+  // Another user's process is left alone even when we hold the rights to end it.
+  return process.get() != nullptr && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT &&
+         win::RunsAsCurrentUser(process.get()) && TerminateProcess(process.get(), 1) != 0;
 }
 
 std::string ExecutablePath() {
