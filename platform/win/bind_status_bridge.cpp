@@ -33,6 +33,13 @@ HRESULT BindStatusBridge::OnProgress(ULONG progress, ULONG progress_max, ULONG s
     too_large_ = true;
     return E_ABORT;
   }
+  // The system's transfer has no low-speed rule of its own: a mirror that
+  // trickles would keep the download going for hours.
+  const bool body = status_code == BINDSTATUS_BEGINDOWNLOADDATA || status_code == BINDSTATUS_DOWNLOADINGDATA;
+  if (body && low_speed_.TooSlow(progress, GetTickCount64())) {
+    too_slow_ = true;
+    return E_ABORT;
+  }
   return callback_->OnProgress(progress, progress_max, status_code);
 }
 

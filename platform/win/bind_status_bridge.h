@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "platform/low_speed_rule.h"
 #include "platform/url_download.h"
 
 // The COM object that URLDownloadToFileW calls back: its IBindStatusCallback,
@@ -16,9 +17,10 @@ namespace platform::win {
 class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity, public IHttpNegotiate {
  public:
   // `size_limit`: a body announced or received longer than this many bytes ends
-  // the transfer (0: no limit).
-  BindStatusBridge(BindStatusCallback* callback, uint64_t size_limit)
-      : callback_(callback), size_limit_(size_limit) {}
+  // the transfer (0: no limit). `low_speed`: a body arriving slower than the rule
+  // allows ends it too.
+  BindStatusBridge(BindStatusCallback* callback, uint64_t size_limit, LowSpeedRule low_speed)
+      : callback_(callback), size_limit_(size_limit), low_speed_(low_speed) {}
 
   long http_status() const { return http_status_; }
   // The failure an error answer (HTTP 400 and above) ended the transfer with:
@@ -26,6 +28,8 @@ class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity,
   int32_t http_failure() const { return http_failure_; }
   // Whether the transfer was ended for passing the size limit.
   bool too_large() const { return too_large_; }
+  // Whether the transfer was ended by the low-speed rule.
+  bool too_slow() const { return too_slow_; }
 
   // IUnknown. The object lives on the caller's stack for one transfer; the
   // count only guards against a release too many.
@@ -61,7 +65,9 @@ class BindStatusBridge final : public IBindStatusCallback, public IHttpSecurity,
   std::atomic<ULONG> references_{1};
   uint64_t size_limit_;
   uint32_t bind_flags_ = 0;
+  LowSpeedRule low_speed_;
   bool too_large_ = false;
+  bool too_slow_ = false;
   long http_status_ = 0;
   int32_t http_failure_ = kSOk;
 };

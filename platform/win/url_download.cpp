@@ -23,11 +23,13 @@ int32_t UrlDownloader::DownloadToFile(const std::string& url, const std::string&
 
 // The system's own transfer: it keeps its connections, follows redirects, reads the
 // proxy settings, verifies certificates (asking OnSecurityProblem) and applies its
-// own time limits, so `verify_certificate` and the low-speed rule are the system's.
+// own time limits, so `verify_certificate` is the system's; the low-speed rule is
+// the bridge's (a transfer that stalls without a word is ended by the system's
+// receive time limit).
 int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
                                BindStatusCallback* callback, bool /*verify_certificate*/) {
   last_http_status_ = 0;
-  win::BindStatusBridge bridge(callback, size_limit_);
+  win::BindStatusBridge bridge(callback, size_limit_, LowSpeedRule(low_speed_bytes_, low_speed_seconds_));
   const HRESULT result = URLDownloadToFileW(nullptr, win::Wide(url).c_str(), win::Wide(path).c_str(), 0,
                                             callback != nullptr ? static_cast<IBindStatusCallback*>(&bridge)
                                                                 : nullptr);
@@ -37,6 +39,7 @@ int32_t UrlDownloader::Perform(const std::string& url, const std::string& path,
     DeleteFileW(win::Wide(path).c_str());
     return kEFileTooLarge;
   }
+  if (bridge.too_slow()) return kInetEConnectionTimeout;
   if (bridge.http_failure() != kSOk) {
     // An error answer leaves no file, as on every backend.
     DeleteFileW(win::Wide(path).c_str());

@@ -89,7 +89,7 @@ class BindStatusTest : public ::testing::Test {
 // The system asks for every face it may use; each gives the same object.
 TEST(BindStatusBridgeTest, AnswersForItsComFaces) {
   RecordingCallback callback;
-  win::BindStatusBridge bridge(&callback, 0);
+  win::BindStatusBridge bridge(&callback, 0, LowSpeedRule(0, 0));
   for (REFIID iid : {IID_IUnknown, IID_IBindStatusCallback, IID_IWindowForBindingUI, IID_IHttpSecurity,
                      IID_IHttpNegotiate}) {
     void* face = nullptr;
