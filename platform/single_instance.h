@@ -9,19 +9,21 @@ namespace platform {
 enum class SingleInstanceResult {
   kAcquired,        // this process now holds the lock
   kAlreadyRunning,  // another process (or an earlier call of this one) holds it
-  kFailed,          // the lock file cannot be made; callers treat it as kAlreadyRunning
+  kFailed,          // the lock cannot be made; callers treat it as kAlreadyRunning
 };
 
-// Takes the lock `name`: an flock on "<name>.lock" in a folder only this user
-// owns and may write ($XDG_RUNTIME_DIR, else the cache folder $XDG_CACHE_HOME or
-// ~/.cache, else a 0700 folder "/tmp/<name>-<uid>" of this user's); a lock file
-// that is not this user's own is never used. Once acquired it is never released:
-// the system drops it when the process ends, however it ends (also by
-// SIGKILL). Programs started later do not inherit it.
+// Takes the lock `name`, one per user session. Once acquired it is never
+// released: the system drops it when the process ends, however it ends. Programs
+// started later do not inherit it. Each system holds it its own way: on Linux an
+// flock on "<name>.lock" in a folder only this user owns and may write
+// ($XDG_RUNTIME_DIR, else $XDG_CACHE_HOME or ~/.cache, else a 0700 folder
+// "/tmp/<name>-<uid>" of this user's), never through a lock file that is not this
+// user's own; on Windows a named mutex in the session's namespace.
 SingleInstanceResult AcquireSingleInstanceLock(std::string_view name);
 
-// The lock file that AcquireSingleInstanceLock uses for `name`; empty when no
-// folder of this user's own can hold it.
+// What the lock of `name` is called by the system: the lock file's path on
+// Linux (empty when no folder of this user's own can hold it), the mutex's name
+// on Windows.
 std::string SingleInstanceLockPath(std::string_view name);
 
 }  // namespace platform
