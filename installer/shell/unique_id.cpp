@@ -19,14 +19,27 @@ bool IsIdentifier(const std::u16string& text) {
          });
 }
 
+// Start-up fills the cache on the UI thread; the lock keeps any other first
+// caller from making a second identifier.
+std::mutex& CacheLock() {
+  static std::mutex* lock = new std::mutex();
+  return *lock;
+}
+std::u16string& Cache() {
+  static std::u16string* cache = new std::u16string();
+  return *cache;
+}
+
 }  // namespace
 
+void ForgetUniqueIdForTesting() {
+  std::lock_guard<std::mutex> hold(CacheLock());
+  Cache().clear();
+}
+
 std::u16string GetUniqueId() {
-  // Start-up fills the cache on the UI thread; the lock keeps any other first
-  // caller from making a second identifier.
-  static std::mutex lock;
-  static std::u16string* cache = new std::u16string();
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<std::mutex> hold(CacheLock());
+  std::u16string* cache = &Cache();
   if (!cache->empty()) return *cache;
   std::u16string stored = ReadRegString(kAppInfoKey, u"UniqueId");
   if (IsIdentifier(stored)) {

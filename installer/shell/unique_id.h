@@ -9,3 +9,7 @@
 // first call (start-up, UI thread) and unchanged for the life of the process.
 // A value that cannot be stored is still used by this process.
 std::u16string GetUniqueId();
+
+// Forgets the identifier computed, so that the next call reads the store again.
+// For tests, each of which starts with a store of its own.
+void ForgetUniqueIdForTesting();

@@ -45,6 +45,7 @@ uint32_t NextFakeTick() { return fake_tick.fetch_add(1); }
 
 TEST(WrappingTickClockTest, ConcurrentReadersAcrossAWrapSeeEveryTickOnceAndInOrder) {
   Watchdog watchdog;
+  fake_tick = kStartTick;  // each run (--gtest_repeat) starts before the wrap again
   WrappingTickClock clock(&NextFakeTick);
   constexpr int kReads = 1000;  // 8000 readings in all: the source wraps once, after 3001
   auto readings = ReadConcurrently(kReads, [&] { return clock.Now(); });

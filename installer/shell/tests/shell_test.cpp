@@ -19,9 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The user hive in a temporary folder for each test.
+// The user hive in a temporary folder for each test, and no identifier
+// remembered from an earlier test of the same process.
 class RegistryStringsTest : public ::testing::Test {
  protected:
+  void SetUp() override { ForgetUniqueIdForTesting(); }
+  void TearDown() override { ForgetUniqueIdForTesting(); }
   TempUserHive hive_;
 };
 
@@ -50,7 +53,6 @@ TEST_F(RegistryStringsTest, ReadBufferHolds259Units) {
   }
 }
 
-// Each test runs in its own process (CTest), so the identifier cache starts empty.
 TEST_F(RegistryStringsTest, StoredIdentifierIsUsedUnchangedAndCached) {
   const std::u16string stored = u"0123456789abcdefABCDEF0123456789";
   ASSERT_EQ(WriteRegString(kAppInfoKey, u"UniqueId", stored), 0);
