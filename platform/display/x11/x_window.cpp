@@ -124,13 +124,14 @@ void XWindow::DropInputContext() {
 
 void XWindow::SetInputSpot(Point spot) {
   spot_ = spot;
-  spot_origin_ = {rect_.left, rect_.top};
   if (input_context_) input_context_->SetSpot(spot, false);
 }
 
 void XWindow::FollowMoveWithInputSpot() {
-  if (!input_context_ || (spot_origin_.x == rect_.left && spot_origin_.y == rect_.top)) return;
+  if (!input_context_) return;
+  if (spot_origin_known_ && spot_origin_.x == rect_.left && spot_origin_.y == rect_.top) return;
   spot_origin_ = {rect_.left, rect_.top};
+  spot_origin_known_ = true;
   input_context_->SetSpot(spot_, true);
 }
 
@@ -157,9 +158,8 @@ void XWindow::MoveResize(const Rect& rect) {
   if (!resizable_) SetSizeHints(nullptr);
   XMoveResizeWindow(display_, xid_, rect.left, rect.top, static_cast<unsigned>(std::max(1, rect.Width())),
                     static_cast<unsigned>(std::max(1, rect.Height())));
-  // Sent after the move, so the input method sees the window at its new place
-  // (a window manager's later placement comes back as a configure event).
-  FollowMoveWithInputSpot();
+  // The move's configure event sends the spot again, once the window is there.
+  spot_origin_known_ = false;
 }
 
 void XWindow::SetSizeHints(const MinMaxInfo* limits) {

@@ -129,6 +129,10 @@ class XWindow {
   bool input_context_tried_ = false;
   Point spot_;
   Point spot_origin_;  // the window's place when the spot was last sent
+  // False while a move of the program's own may not have happened yet (a
+  // window manager carries it out later): the next configure event sends the
+  // spot again.
+  bool spot_origin_known_ = false;
   bool shown_pixels_ = false;
   GC gc_ = nullptr;
   Rect rect_;
