@@ -30,13 +30,6 @@ std::optional<PathAttributes> GetPathAttributes(const std::string& path) {
   return attributes;
 }
 
-bool PathExists(const std::string& path) { return GetPathAttributes(path).has_value(); }
-
-bool IsFolder(const std::string& path) {
-  auto attributes = GetPathAttributes(path);
-  return attributes && attributes->is_folder;
-}
-
 bool CreateFolderTree(const std::string& path) {
   if (path.empty()) return false;
   if (IsFolder(path)) return true;
