@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/display/folder_chooser.h"
-#include "platform/display/tests/display_fixture.h"
+#include "platform/display/tests/dialog_test.h"
+#include "platform/display/tests/test_keys.h"
 #include "platform/win/wide_text.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_folder.h"
 
-// The folder chooser's answer through its test seam: a chooser program named by
-// $LUMORA_FOLDER_CHOOSER, called like zenity, instead of the system's dialog.
+// The folder chooser: its answer through its test seam, a chooser program named by
+// $LUMORA_FOLDER_CHOOSER called like zenity, and the system's own dialog.
 namespace platform::testing {
 namespace {
 
@@ -84,6 +85,30 @@ TEST_F(FolderChooserTest, QuitEndsTheWaitAndReachesTheOuterLoop) {
   while (!quit_seen && PeekMessage(&m, 0, 0, 0, kPmRemove)) quit_seen = m.message == kQuit;
   EXPECT_TRUE(quit_seen);
   EXPECT_EQ(m.wparam, 5u);
+}
+
+// The system's own dialog opens modal over the owner and is cancelled from
+// the keyboard. (Choosing in it is not driven here: under wine its OK button
+// is not a dialog item of the box.)
+TEST_F(DialogTest, SystemFolderDialogCancels) {
+  test_support::TempDir dir;
+  ScopedEnv no_program("LUMORA_FOLDER_CHOOSER");
+  Recorder* r = nullptr;
+  const WindowHandle owner = MakeWindow({100, 100, 300, 250}, &r);
+  bool owner_disabled_while_shown = false;
+  driver_.ready = [this] { return BoxOnScreen(); };
+  driver_.action = [&, this] {
+    owner_disabled_while_shown = !IsWindowEnabled(owner);
+    PumpFor(300);  // the dialog fills its views
+    KeyOnBox(kKeyEscape);
+  };
+  const FolderChoice choice = ChooseFolder(owner, "请选择安装路径", win::Narrow(dir.path().wstring()));
+  EXPECT_TRUE(driver_.acted);
+  EXPECT_LT(std::chrono::steady_clock::now(), driver_.deadline) << "answered by the key, not by the time-out";
+  EXPECT_EQ(choice.status, "cancelled");
+  EXPECT_TRUE(choice.path.empty());
+  EXPECT_TRUE(owner_disabled_while_shown);
+  EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 }  // namespace
