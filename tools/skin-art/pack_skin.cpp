@@ -8,16 +8,18 @@
 // the same bytes. The archive is written beside the target and renamed into place, so a failed
 // run never leaves a half-written package behind.
 
-#include <minizip/zip.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "ui/resources/zip_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +27,7 @@ namespace {
 
 constexpr const char* kPrefix = "resources/";
 constexpr const char* kPackedFolders[] = {"lang", "themes"};
-constexpr unsigned long kDosDirectoryAttribute = 0x10;
+constexpr uint32_t kDosDirectoryAttribute = 0x10;
 
 struct Entry {
   std::string name;  // archive name, "resources/..." ("/" at the end for a folder)
@@ -70,63 +72,39 @@ bool CollectEntries(const fs::path& root, std::vector<Entry>* entries, std::stri
   return true;
 }
 
-bool WriteEntry(zipFile zip, const Entry& entry, std::string* error) {
-  zip_fileinfo info{};
-  info.tmz_date.tm_year = 2024;
-  info.tmz_date.tm_mon = 0;  // January (months count from 0)
-  info.tmz_date.tm_mday = 1;
-  const bool folder = entry.source.empty();
-  info.external_fa = folder ? kDosDirectoryAttribute : 0;
-
-  std::vector<char> bytes;
-  if (!folder && !ReadFile(entry.source, &bytes)) {
-    *error = "cannot read " + entry.source.string();
-    return false;
-  }
-  // Folders carry no data and are stored; files are deflated at the best level.
-  const int method = folder ? 0 : Z_DEFLATED;
-  const int level = folder ? 0 : Z_BEST_COMPRESSION;
-  if (zipOpenNewFileInZip(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                          level) != ZIP_OK) {
-    *error = "cannot add " + entry.name;
-    return false;
-  }
-  if (!bytes.empty() &&
-      zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK) {
-    zipCloseFileInZip(zip);
-    *error = "cannot write " + entry.name;
-    return false;
-  }
-  if (zipCloseFileInZip(zip) != ZIP_OK) {
-    *error = "cannot finish " + entry.name;
-    return false;
-  }
-  return true;
-}
-
+// Folders carry no data and are stored; files are deflated.
 bool Pack(const fs::path& root, const fs::path& out, std::string* error) {
   std::vector<Entry> entries;
   if (!CollectEntries(root, &entries, error)) return false;
 
-  const fs::path temp = out.string() + ".part";
-  zipFile zip = zipOpen(temp.c_str(), APPEND_STATUS_CREATE);
-  if (!zip) {
-    *error = "cannot create " + temp.string();
-    return false;
-  }
-  bool ok = true;
+  std::vector<ui::ZipEntry> zip_entries;
   for (const Entry& entry : entries) {
-    if (!WriteEntry(zip, entry, error)) {
-      ok = false;
-      break;
+    ui::ZipEntry zip_entry{entry.name, {}};
+    if (entry.source.empty()) {
+      zip_entry.deflate = false;
+      zip_entry.external_attributes = kDosDirectoryAttribute;
+    } else {
+      std::vector<char> bytes;
+      if (!ReadFile(entry.source, &bytes)) {
+        *error = "cannot read " + entry.source.string();
+        return false;
+      }
+      zip_entry.content.assign(bytes.begin(), bytes.end());
     }
+    zip_entries.push_back(std::move(zip_entry));
   }
-  if (zipClose(zip, nullptr) != ZIP_OK && ok) {
-    *error = "cannot finish " + temp.string();
-    ok = false;
+  const std::string archive = ui::BuildZip(zip_entries);
+
+  const fs::path temp = out.string() + ".part";
+  bool ok = false;
+  {
+    std::ofstream file(temp, std::ios::binary);
+    ok = file && file.write(archive.data(), static_cast<std::streamsize>(archive.size())) && file.flush();
   }
   std::error_code ec;
-  if (ok) {
+  if (!ok) {
+    *error = "cannot write " + temp.string();
+  } else {
     fs::rename(temp, out, ec);
     if (ec) {
       *error = "cannot move the archive to " + out.string() + ": " + ec.message();

@@ -6,13 +6,10 @@
 
 #include "platform/utf.h"
 #include "ui/resources/skin_package.h"
-#include "ui/resources/tests/zip_writer.h"
+#include "ui/resources/zip_writer.h"
 
 namespace ui {
 namespace {
-
-using testing::BuildZip;
-using testing::ZipEntry;
 
 TEST(SkinPackageTest, PathNormalisation) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {

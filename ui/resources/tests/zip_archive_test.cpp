@@ -6,17 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "ui/resources/tests/zip_writer.h"
+#include "ui/resources/zip_writer.h"
 
 namespace ui {
 namespace {
 
-using testing::Put16;
-using testing::Put32;
-
 // Two entries, the first stored, with where their records lie.
 struct Fixture {
-  std::string bytes = testing::BuildZip({{"a.txt", "alpha", false}, {"b.txt", "beta"}});
+  std::string bytes = BuildZip({{"a.txt", "alpha", false}, {"b.txt", "beta"}});
   size_t end = bytes.size() - 22;
   size_t directory = static_cast<unsigned char>(bytes[end + 16]) | static_cast<unsigned char>(bytes[end + 17]) << 8;
 };

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace ui::testing {
+namespace ui {
 
-// One entry of an archive a test writes; the overrides make archives that lie
+// One entry of an archive: the skin packer's and the tests'. A folder is a name
+// ending in "/" with no content, stored, and marked with the DOS folder attribute
+// (external_attributes 0x10). The overrides let tests make archives that lie
 // about their entries.
 struct ZipEntry {
   std::string name;
@@ -16,6 +18,7 @@ struct ZipEntry {
   uint16_t flags = 0;
   std::optional<uint32_t> declared_size = std::nullopt;
   std::optional<uint32_t> declared_crc = std::nullopt;
+  uint32_t external_attributes = 0;
 };
 
 // A ZIP archive of the entries, in memory: local headers, data, the central
@@ -26,4 +29,4 @@ std::string BuildZip(const std::vector<ZipEntry>& entries, const std::string& co
 void Put16(std::string& bytes, size_t at, uint16_t value);
 void Put32(std::string& bytes, size_t at, uint32_t value);
 
-}  // namespace ui::testing
+}  // namespace ui

@@ -1,8 +1,8 @@
-#include "ui/resources/tests/zip_writer.h"
+#include "ui/resources/zip_writer.h"
 
 #include <zlib.h>
 
-namespace ui::testing {
+namespace ui {
 
 namespace {
 
@@ -75,7 +75,7 @@ std::string BuildZip(const std::vector<ZipEntry>& entries, const std::string& co
     Append16(directory, 0);  // comment
     Append16(directory, 0);  // disk
     Append16(directory, 0);  // internal attributes
-    Append32(directory, 0);  // external attributes
+    Append32(directory, entry.external_attributes);
     Append32(directory, offset);
     directory += entry.name;
   }
@@ -93,4 +93,4 @@ std::string BuildZip(const std::vector<ZipEntry>& entries, const std::string& co
   return out;
 }
 
-}  // namespace ui::testing
+}  // namespace ui
