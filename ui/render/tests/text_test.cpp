@@ -1,18 +1,13 @@
-#include <cairo.h>
+// Text drawing and measuring, the same rules for every render back end.
 #include <gtest/gtest.h>
-#include <pango/pangocairo.h>
-#include <pango/pangofc-font.h>
 
-#include <cstdlib>
-#include <set>
+#include <algorithm>
+#include <memory>
 #include <string>
 
-#include "ui/markup/utf.h"
 #include "ui/render/font.h"
-#include "ui/render/png_writer.h"
-#include "ui/render/cairo/render_context_cairo.h"
+#include "ui/render/render_context.h"
 #include "ui/render/tests/pixels.h"
-#include "ui/render/cairo/text_engine.h"
 #include "ui/resources/global_resources.h"
 
 namespace ui {
@@ -24,21 +19,22 @@ constexpr uint32_t kBlack = 0xFF000000;
 
 class TextTest : public ::testing::Test {
  protected:
-  TextTest() : font_(Font::Create(kSystemUiFontFace, 20)) { context_.Resize(300, 120); }
+  TextTest() : font_(Font::Create(kSystemUiFontFace, 20)) { context_->Resize(300, 120); }
   void TearDown() override { GlobalResources::Instance().Reset(); }
 
   // Ink box of the text drawn alone into `rect`.
   UiRect Ink(const UiRect& rect, const std::u16string& text, uint32_t format, bool line_limit = false,
              const Font* font = nullptr) {
-    context_.Clear();
+    render_.Clear();
     render_.DrawText(rect, text, kBlack, font ? font : font_.get(), format, 255, line_limit);
-    return InkBounds(context_);
+    return InkBounds(render_);
   }
   int LineHeight() { return render_.MeasureText(u"测试", font_.get(), kTextSingleLine, 0).bottom - 1; }
 
   std::unique_ptr<Font> font_;
-  RenderContext_Cairo context_{GlobalResources::Instance().RenderResources()};
-  IRenderContext& render_ = context_;  // the interface carries the default arguments
+  std::unique_ptr<IRenderFactory> factory_ = CreateRenderFactory(GlobalResources::Instance().RenderResources());
+  std::unique_ptr<IRenderContext> context_ = factory_->CreateRenderContext();
+  IRenderContext& render_ = *context_;
 };
 
 TEST_F(TextTest, FontsNeedAFaceAndASize) {
@@ -49,34 +45,6 @@ TEST_F(TextTest, FontsNeedAFaceAndASize) {
   EXPECT_EQ(font->face(), kSystemUiFontFace);
   EXPECT_EQ(font->pixel_size(), 14);
   EXPECT_TRUE(font->bold() && font->underline() && font->italic());
-}
-
-// Every glyph of the product's name, Latin letters included, comes from the
-// one CJK sans face the program maps the UI face to.
-TEST_F(TextTest, TheUiFaceDrawsLatinAndChineseFromOneCjkFace) {
-  PangoLayout* layout = TextEngine::Get().NewLayout(u"Verimo图片转换器", *font_, true);
-  std::set<std::string> families;
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
-  do {
-    if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
-      PangoFontDescription* description = pango_font_describe(run->item->analysis.font);
-      families.insert(pango_font_description_get_family(description));
-      pango_font_description_free(description);
-    }
-  } while (pango_layout_iter_next_run(iter));
-  pango_layout_iter_free(iter);
-  EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0);
-  g_object_unref(layout);
-  EXPECT_EQ(families, (std::set<std::string>{"Noto Sans CJK SC"}));
-
-  // LUMORA_RENDER_SCREENSHOT=file.png keeps a picture of the label to look at.
-  context_.Resize(240, 48);
-  render_.FillRect({0, 0, 240, 48}, 0xFFFFFFFF);
-  render_.DrawText({0, 0, 240, 48}, u"Verimo图片转换器", 0xFF333333, font_.get(),
-                    kTextSingleLine | kTextCenter | kTextVCenter);
-  if (const char* path = std::getenv("LUMORA_RENDER_SCREENSHOT")) {
-    EXPECT_TRUE(WritePng(context_, path));
-  }
 }
 
 TEST_F(TextTest, HorizontalPlacement) {
@@ -108,17 +76,18 @@ TEST_F(TextTest, VerticalPlacement) {
 }
 
 TEST_F(TextTest, TheOldSongFaceSitsOnePixelLowerWhenCentred) {
-  // The same face under its own name and under the old UI name.
+  // The same face under its own name and under the old UI name. Each is
+  // measured from its own top-aligned place: where a system reaches the old
+  // name through a font replacement (wine), the face may sit a pixel apart.
   auto song = Font::Create(kSimSunFontFace, 16);
   auto same_face = Font::Create(u"Noto Serif CJK SC", 16);
-  const uint32_t format = kTextSingleLine | kTextVCenter;
-  EXPECT_EQ(Ink({0, 0, 100, 40}, u"测试", format, false, song.get()).top,
-            Ink({0, 0, 100, 40}, u"测试", format, false, same_face.get()).top + 1);
-  // Not when the rectangle is lower than the size + 2, nor without centring.
-  EXPECT_EQ(Ink({0, 0, 100, 17}, u"测试", format, false, song.get()),
-            Ink({0, 0, 100, 17}, u"测试", format, false, same_face.get()));
-  EXPECT_EQ(Ink({0, 0, 100, 40}, u"测试", kTextSingleLine, false, song.get()),
-            Ink({0, 0, 100, 40}, u"测试", kTextSingleLine, false, same_face.get()));
+  auto drop = [&](const Font* font, int height) {
+    return Ink({0, 0, 100, height}, u"测试", kTextSingleLine | kTextVCenter, false, font).top -
+           Ink({0, 0, 100, height}, u"测试", kTextSingleLine, false, font).top;
+  };
+  EXPECT_EQ(drop(song.get(), 40), drop(same_face.get(), 40) + 1);
+  // Not when the rectangle is lower than the size + 2.
+  EXPECT_EQ(drop(song.get(), 17), drop(same_face.get(), 17));
 }
 
 TEST_F(TextTest, OpacityIsTheColoursAlphaTimesAlphaAnd255DrawsAs254) {
@@ -130,11 +99,11 @@ TEST_F(TextTest, OpacityIsTheColoursAlphaTimesAlphaAnd255DrawsAs254) {
   } cases[] = {{0xFF000000, 255, 254}, {0x80000000, 128, 64}, {0xFF000000, 100, 100}, {0x00000000, 255, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.max_alpha);
-    context_.Clear();
+    render_.Clear();
     render_.DrawText({0, 0, 300, 120}, u"一二三", c.argb, big.get(), kTextSingleLine, c.alpha);
     int max_alpha = 0;
     for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 300; ++x) max_alpha = std::max(max_alpha, testing::AlphaAt(context_, x, y));
+      for (int x = 0; x < 300; ++x) max_alpha = std::max(max_alpha, testing::AlphaAt(render_, x, y));
     EXPECT_EQ(max_alpha, c.max_alpha);
   }
 }
@@ -204,14 +173,14 @@ TEST_F(TextTest, FontIndexComesFromTheGlobalTable) {
   GlobalResources& resources = GlobalResources::Instance();
   ASSERT_TRUE(resources.RegisterFont(u"system", 20, false, false, false));
   EXPECT_EQ(render_.MeasureText(u"测试", 0, kTextSingleLine, -1).right, 41);
-  context_.Clear();
+  render_.Clear();
   render_.DrawText({0, 0, 300, 120}, u"测试", kBlack, 0, kTextSingleLine);
-  const UiRect by_index = InkBounds(context_);
+  const UiRect by_index = InkBounds(render_);
   EXPECT_EQ(by_index, Ink({0, 0, 300, 120}, u"测试", kTextSingleLine));
   // An index outside the table draws with the default font; empty text draws nothing.
-  context_.Clear();
+  render_.Clear();
   render_.DrawText({0, 0, 300, 120}, u"测试", kBlack, 7, kTextSingleLine);
-  EXPECT_FALSE(InkBounds(context_).IsEmpty());
+  EXPECT_FALSE(InkBounds(render_).IsEmpty());
   EXPECT_TRUE(Ink({0, 0, 300, 120}, u"", kTextSingleLine).IsEmpty());
 }
 

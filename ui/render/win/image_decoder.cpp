@@ -24,9 +24,13 @@ bool FormatHasAlpha(IWICImagingFactory* factory, IWICBitmapSource* source) {
   ComPtr<IWICPixelFormatInfo2> info;
   BOOL transparent = FALSE;
   if (SUCCEEDED(factory->CreateComponentInfo(format, &component)) && SUCCEEDED(component.As(&info)) &&
-      SUCCEEDED(info->SupportsTransparency(&transparent)))
-    return transparent;
-  return false;
+      SUCCEEDED(info->SupportsTransparency(&transparent)) && transparent)
+    return true;
+  // An indexed format keeps its transparency in the palette (a PNG's tRNS).
+  ComPtr<IWICPalette> palette;
+  BOOL palette_alpha = FALSE;
+  return SUCCEEDED(factory->CreatePalette(&palette)) && SUCCEEDED(source->CopyPalette(palette.Get())) &&
+         SUCCEEDED(palette->HasAlpha(&palette_alpha)) && palette_alpha;
 }
 
 // The frame as premultiplied BGRA, nothing when it cannot be converted.

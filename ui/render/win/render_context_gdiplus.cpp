@@ -74,6 +74,13 @@ void SetUpFormat(Gdiplus::StringFormat* format, uint32_t flags, bool line_limit)
 
 const WCHAR* Wide(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
 
+// Single-line text shows its line breaks as blanks: GDI+ breaks the line at
+// them even when it does not wrap.
+std::u16string OnOneLine(std::u16string text) {
+  std::replace_if(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+  return text;
+}
+
 const Gdiplus::Font* GdiFont(const Font* font) {
   if (!font) font = &Font::Default();
   return font->impl().font.get();
@@ -293,20 +300,39 @@ void RenderContext_GdiPlus::DrawText(const UiRect& rect, const std::u16string& t
   if (!font) font = &Font::Default();
   const Gdiplus::Font* gdi_font = GdiFont(font);
   if (!gdi_font) return;
+  const bool single_line = format & kTextSingleLine;
+  std::u16string shown = single_line ? OnOneLine(text) : text;
   Gdiplus::StringFormat string_format(Gdiplus::StringFormat::GenericTypographic());
   SetUpFormat(&string_format, format, line_limit);
+  if (single_line && (format & kTextEndEllipsis) && rect.Width() > 0) {
+    // One line cut with an ellipsis, done here: not every GDI+ trims.
+    shown = EllipsizedLine(shown, gdi_font, rect.Width());
+    string_format.SetTrimming(Gdiplus::StringTrimmingNone);
+  }
   Gdiplus::RectF area = RectFOf(rect);
   if ((format & kTextVCenter) && font->face() == kSimSunFontFace && rect.Height() >= font->pixel_size() + 2)
     area.Y += 1;
-  Gdiplus::SolidBrush brush(ColorOf(argb, a));
-  if ((format & kTextSingleLine) && (format & kTextEndEllipsis) && rect.Width() > 0) {
-    // One line cut with an ellipsis, done here: not every GDI+ trims.
-    const std::u16string shown = EllipsizedLine(text, gdi_font, rect.Width());
-    string_format.SetTrimming(Gdiplus::StringTrimmingNone);
-    graphics_->DrawString(Wide(shown), static_cast<INT>(shown.size()), gdi_font, area, &string_format, &brush);
-    return;
+  // Not every GDI+ draws a line that does not fit whole, nor past the area
+  // with NoClip: without a line limit the text gets the room it needs, and
+  // is cut to the rectangle here (unless kTextNoClip).
+  if (!line_limit) {
+    Gdiplus::RectF needed;
+    graphics_->MeasureString(Wide(shown), static_cast<INT>(shown.size()), gdi_font,
+                             Gdiplus::RectF(0, 0, single_line ? kUnbounded : area.Width, kUnbounded), &string_format,
+                             &needed);
+    if (needed.Height > area.Height && !(format & (kTextVCenter | kTextBottom))) area.Height = needed.Height;
+    if ((format & kTextNoClip) && needed.Width > area.Width) {
+      const REAL extra = needed.Width - area.Width;
+      if (format & kTextCenter) area.X -= extra / 2;
+      else if (format & kTextRight) area.X -= extra;
+      area.Width = needed.Width;
+    }
   }
-  graphics_->DrawString(Wide(text), static_cast<INT>(text.size()), gdi_font, area, &string_format, &brush);
+  const bool clip = !(format & kTextNoClip);
+  if (clip) PushClip(rect);
+  Gdiplus::SolidBrush brush(ColorOf(argb, a));
+  graphics_->DrawString(Wide(shown), static_cast<INT>(shown.size()), gdi_font, area, &string_format, &brush);
+  if (clip) PopClip();
 }
 
 std::u16string RenderContext_GdiPlus::EllipsizedLine(const std::u16string& text, const Gdiplus::Font* font,
@@ -348,8 +374,9 @@ UiRect RenderContext_GdiPlus::MeasureText(const std::u16string& text, const Font
   const bool bounded = width_limit > 0;
   const bool single_line = format & kTextSingleLine;
   const Gdiplus::RectF area(0, 0, bounded && !single_line ? static_cast<REAL>(width_limit) : kUnbounded, kUnbounded);
+  const std::u16string shown = single_line ? OnOneLine(text) : text;
   Gdiplus::RectF box;
-  g->MeasureString(Wide(text), static_cast<INT>(text.size()), gdi_font, area, &string_format, &box);
+  g->MeasureString(Wide(shown), static_cast<INT>(shown.size()), gdi_font, area, &string_format, &box);
   REAL width = box.Width;
   REAL height = box.Height;
   if (bounded) width = std::min(width, static_cast<REAL>(width_limit));
