@@ -12,11 +12,7 @@ elseif(LUMORA_BACKEND STREQUAL "win32")
   set(LUMORA_PLATFORM_DIR win)
   set(LUMORA_DISPLAY_DIR win)
   set(LUMORA_RENDER_DIR win)
-  # The render back end of Windows is not in the build yet: the build holds the
-  # system layer, the display (platform/display/win), the task library,
-  # reporting and the installer's shell and engine. Turn this on once
-  # ui/render/win builds; every folder that needs the UI checks it.
-  set(LUMORA_HAS_DISPLAY OFF)
+  set(LUMORA_HAS_DISPLAY ON)
 else()
   message(FATAL_ERROR "LUMORA_BACKEND: unknown backend '${LUMORA_BACKEND}'")
 endif()

@@ -1,10 +1,9 @@
 // The skinned frame on a real X server: painting with the shadow, the fade-in,
 // hit testing, dragging, maximising, limits and the ways a window closes.
-#include <X11/keysym.h>
-
 #include "platform/clock.h"
 #include "platform/display/display_ids.h"
 #include "platform/display/native_window.h"
+#include "platform/display/tests/test_keys.h"
 #include "ui/core/box.h"
 #include "ui/render/render_context.h"
 #include "ui/window/tests/window_fixture.h"
@@ -194,18 +193,18 @@ TEST_F(WindowTest, AltF4GoesThroughOnCloseWhichMayRefuse) {
   const std::shared_ptr<bool> alive = window->alive;
   window->refuse_close = true;
   ASSERT_TRUE(Focus(window->GetHWND()));
-  Key(XK_Alt_L, true);
-  Tap(XK_F4);
-  Key(XK_Alt_L, false);
+  Key(platform::testing::kKeyAltL, true);
+  Tap(platform::testing::kKeyF4);
+  Key(platform::testing::kKeyAltL, false);
   ASSERT_TRUE(PumpUntil([&] { return window->closes->requests == 1; }));
   PumpFor(50);
   EXPECT_TRUE(*alive);
 
   window->refuse_close = false;
   ASSERT_TRUE(Focus(window->GetHWND()));
-  Key(XK_Alt_L, true);
-  Tap(XK_F4);
-  Key(XK_Alt_L, false);
+  Key(platform::testing::kKeyAltL, true);
+  Tap(platform::testing::kKeyF4);
+  Key(platform::testing::kKeyAltL, false);
   EXPECT_TRUE(WaitGone(alive));
 }
 

@@ -1,8 +1,7 @@
 // Input reaching controls through a real X server: clicks, right clicks,
 // hover, leaving, keys, focus and a root replaced from inside a handler.
-#include <X11/keysym.h>
-
 #include "platform/display/native_window.h"
+#include "platform/display/tests/test_keys.h"
 #include "ui/builder/skin_builder.h"
 #include "ui/core/box.h"
 #include "ui/markup/utf.h"
@@ -107,7 +106,7 @@ TEST_F(WindowTest, KeysGoToTheFocusControlAndAStrayKeyUpDoesNothing) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(Focus(window->GetHWND()));
   window->SetFocusControl(window->FindControl(std::u16string_view(u"left")));
-  Tap(XK_a);
+  Tap('a');
   ASSERT_TRUE(WaitFor(kKeyUp, "left"));
   EXPECT_EQ(TypesFor("left", {kKeyDown, kKeyUp}), (std::vector<int>{kKeyDown, kKeyUp}));
 
