@@ -36,10 +36,16 @@ function(lumora_test name)
   if(T_PREFIX)
     set(prefix TEST_PREFIX "${T_PREFIX}")
   endif()
+  # Listing a cross-built test starts it under wine, which can take long on a
+  # loaded machine; a listing that times out stops the whole ctest run.
+  set(discovery_timeout 30)
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_timeout 180)
+  endif()
   gtest_discover_tests(${name}
     ${prefix}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 30
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES ${properties}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
