@@ -21,7 +21,7 @@ bool IsProductInstalled() {
 bool HasRegisteredInstall() {
   std::u16string folder = ReadRegString(kAppInfoKey, u"InstallerPath");
   if (folder.empty()) return false;
-  return platform::PathExists(platform::Utf16ToUtf8(folder) + "/" + kProductExecutable);
+  return platform::PathExists(platform::JoinPath(platform::Utf16ToUtf8(folder), kProductExecutable));
 }
 
 // Both views are one store here; the flag only says which view the desktop system would read.

@@ -8,6 +8,7 @@
 #include "installer/main_thread.h"
 #include "installer/product_names.h"
 #include "platform/diagnostics_log.h"
+#include "platform/environment.h"
 #include "platform/display/message_box.h"
 #include "platform/utf.h"
 
@@ -29,7 +30,7 @@ void ExplainRefusedArgument(const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   CommandLineArgs& args = CommandLineArgs::Instance();
   std::string refused;
   if (!args.SetArguments(arguments, &refused)) {

@@ -16,6 +16,7 @@
 #include "platform/display/folder_chooser.h"
 #include "platform/display/message_box.h"
 #include "platform/display/native_window.h"
+#include "platform/file_system.h"
 #include "platform/shell_open.h"
 #include "platform/utf.h"
 #include "reporting/report_event.h"
@@ -261,7 +262,7 @@ void CMainWindow::StartDownload() { ::StartDownload(*this, this); }
 void CMainWindow::StartSetup() { ::StartSetup(*this, this); }
 
 void CMainWindow::LaunchProduct() {
-  const std::string path = platform::Utf16ToUtf8(InstallFolder) + "/" + kProductExecutable;
+  const std::string path = platform::JoinPath(platform::Utf16ToUtf8(InstallFolder), kProductExecutable);
   const bool started = platform::ShellOpen(path);
   platform::LogDiagnostic("launch product ", path, started ? " started" : " not started");
   Close(1);

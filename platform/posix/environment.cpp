@@ -15,4 +15,9 @@ bool SetEnvironmentValue(const std::string& name, const std::string& value) {
 
 bool UnsetEnvironmentValue(const std::string& name) { return unsetenv(name.c_str()) == 0; }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  if (argc < 1 || argv == nullptr) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace platform

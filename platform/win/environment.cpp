@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdlib>
 
 #include "platform/win/wide_text.h"
@@ -43,6 +45,16 @@ bool SetEnvironmentValue(const std::string& name, const std::string& value) {
 
 bool UnsetEnvironmentValue(const std::string& name) {
   return ValidName(name) && SetBoth(win::Wide(name), nullptr);
+}
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (wide == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(win::Narrow(wide[i]));
+  LocalFree(wide);
+  return arguments;
 }
 
 }  // namespace platform
