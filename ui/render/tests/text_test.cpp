@@ -75,6 +75,20 @@ TEST_F(TextTest, VerticalPlacement) {
   EXPECT_EQ(Ink(rect, u"测试", kTextSingleLine | kTextVCenter | kTextBottom), vcenter);
 }
 
+// A check box's 16-pixel label row is lower than a line of its font: the line
+// is still shown where its alignment puts it, cut to the rectangle.
+TEST_F(TextTest, ALineTallerThanItsRectangleIsPlacedAndCut) {
+  const int line = LineHeight();
+  const UiRect rect{10, 40, 200, 40 + line - 8};
+  for (const uint32_t align : {0u, kTextVCenter, kTextBottom}) {
+    SCOPED_TRACE(align);
+    const UiRect ink = Ink(rect, u"测试", kTextSingleLine | align);
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.top, rect.top);
+    EXPECT_LE(ink.bottom, rect.bottom);
+  }
+}
+
 TEST_F(TextTest, TheOldSongFaceSitsOnePixelLowerWhenCentred) {
   // The same face under its own name and under the old UI name. Each is
   // measured from its own top-aligned place: where a system reaches the old

@@ -320,7 +320,14 @@ void RenderContext_GdiPlus::DrawText(const UiRect& rect, const std::u16string& t
     graphics_->MeasureString(Wide(shown), static_cast<INT>(shown.size()), gdi_font,
                              Gdiplus::RectF(0, 0, single_line ? kUnbounded : area.Width, kUnbounded), &string_format,
                              &needed);
-    if (needed.Height > area.Height && !(format & (kTextVCenter | kTextBottom))) area.Height = needed.Height;
+    // A line taller than the area stays where the alignment puts it (centred
+    // or at the bottom), cut by the clip below instead of left out.
+    if (needed.Height > area.Height) {
+      const REAL extra = needed.Height - area.Height;
+      if (format & kTextVCenter) area.Y -= extra / 2;
+      else if (format & kTextBottom) area.Y -= extra;
+      area.Height = needed.Height;
+    }
     if ((format & kTextNoClip) && needed.Width > area.Width) {
       const REAL extra = needed.Width - area.Width;
       if (format & kTextCenter) area.X -= extra / 2;
