@@ -99,11 +99,16 @@ TEST_F(NativeWindowTest, DisabledWindowGetsNoInput) {
   Click(4);
   Tap('a');
   // Input arrives in order: once a click on another window has come, the
-  // disabled window's input has been handled.
-  const Point in_other = ScreenPoint(o, {50, 50});
-  MovePointer(in_other.x, in_other.y);
-  Click(1);
-  ASSERT_TRUE(PumpUntil([&] { return other->Has(kLButtonUp); }));
+  // disabled window's input has been handled. A window manager may still be
+  // placing the new window: the click is repeated where the window now is.
+  bool other_clicked = false;
+  for (int attempt = 0; attempt < 5 && !other_clicked; ++attempt) {
+    const Point in_other = ScreenPoint(o, {50, 50});
+    MovePointer(in_other.x, in_other.y);
+    Click(1);
+    other_clicked = PumpUntil([&] { return other->Has(kLButtonUp); }, 1000);
+  }
+  ASSERT_TRUE(other_clicked);
   for (uint32_t m : {kMouseMove, kLButtonDown, kLButtonUp, kMouseWheel, kKeyDown, kChar, kKeyUp, kNcHitTest}) {
     EXPECT_FALSE(r->Has(m)) << std::hex << m;
   }
