@@ -9,6 +9,7 @@
 #include "platform/system_error_text.h"
 #include "platform/system_messages.h"
 #include "platform/win/process_owner.h"
+#include "platform/win/quoted_argument.h"
 #include "platform/win/wide_text.h"
 
 namespace platform {
@@ -38,19 +39,7 @@ void AppendQuoted(std::wstring& line, const std::wstring& argument) {
     line += argument;
     return;
   }
-  line += L'"';
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
+  line += win::QuotedArgument(argument);
 }
 
 ProcessEnd NotStarted(DWORD error) {

@@ -7,7 +7,7 @@
 
 #include "platform/display/modal_wait.h"
 #include "platform/display/win/folder_dialog.h"
-#include "platform/display/win/quoted_argument.h"
+#include "platform/win/quoted_argument.h"
 #include "platform/display/win/system_modal.h"
 #include "platform/display/win/win_display.h"
 #include "platform/environment.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/win/quoted_argument.h"
+#include "platform/win/quoted_argument.h"
 #include "platform/win/wide_text.h"
 
 namespace platform::testing {

@@ -1,4 +1,4 @@
-#include "platform/display/win/quoted_argument.h"
+#include "platform/win/quoted_argument.h"
 
 namespace platform::win {
 
